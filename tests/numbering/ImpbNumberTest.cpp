@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <ostream>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -23,6 +24,14 @@ struct Expected {
     Expected(const char* d) : digits(d) {}
     Expected(ImpbError e) : error(e) {}
 };
+
+void PrintTo(const Expected& e, std::ostream* os) {
+    if (e.digits) {
+        *os << *e.digits;
+    } else {
+        *os << "error " << static_cast<int>(*e.error);
+    }
+}
 
 void ExpectResult(const ImpbResult& result, const Expected& expected) {
     if (expected.digits) {
@@ -69,6 +78,11 @@ struct BuildCase {
     const char* serial;
     Expected expected;
 };
+
+void PrintTo(const BuildCase& c, std::ostream* os) {
+    *os << c.mailerId << ' ' << c.serviceType << ' ' << c.serial << " -> ";
+    PrintTo(c.expected, os);
+}
 
 class BuildImpbNumberTest : public ::testing::TestWithParam<BuildCase> {};
 
@@ -120,6 +134,11 @@ struct ReadCase {
     std::string typed;
     Expected expected;
 };
+
+void PrintTo(const ReadCase& c, std::ostream* os) {
+    *os << ::testing::PrintToString(c.typed) << " -> ";
+    PrintTo(c.expected, os);
+}
 
 class ReadImpbFormNumberTest : public ::testing::TestWithParam<ReadCase> {};
 
@@ -190,6 +209,11 @@ struct StepCase {
     Expected expected;
 };
 
+void PrintTo(const StepCase& c, std::ostream* os) {
+    *os << c.number << " by " << c.step << " -> ";
+    PrintTo(c.expected, os);
+}
+
 class StepImpbFormNumberTest : public ::testing::TestWithParam<StepCase> {};
 
 TEST_P(StepImpbFormNumberTest, StepsTheTwentyOneDigitsBeforeTheCheckDigit) {
@@ -229,6 +253,11 @@ struct SerialCase {
     int step;
     Expected expected;
 };
+
+void PrintTo(const SerialCase& c, std::ostream* os) {
+    *os << c.mailerId << ' ' << c.serial << " by " << c.step << " -> ";
+    PrintTo(c.expected, os);
+}
 
 class StepImpbSerialTest : public ::testing::TestWithParam<SerialCase> {};
 
