@@ -12,6 +12,14 @@ constexpr int kMaxDpi = 2400;
 
 } // namespace
 
+std::optional<int> ParseDpi(const std::string& value) {
+    const auto dpi = ParseInteger(value);
+    if (!dpi || *dpi < kMinDpi || *dpi > kMaxDpi) {
+        return std::nullopt;
+    }
+    return dpi;
+}
+
 std::optional<PrintOptions> ParsePrintOptions(const std::vector<std::string>& args,
                                               bool recipientOptions) {
     PrintOptions options;
@@ -37,8 +45,8 @@ std::optional<PrintOptions> ParsePrintOptions(const std::vector<std::string>& ar
         if (arg == "--pdf") {
             options.pdf = value;
         } else if (arg == "--dpi") {
-            const auto dpi = ParseInteger(value);
-            if (!dpi || *dpi < kMinDpi || *dpi > kMaxDpi) {
+            const auto dpi = ParseDpi(value);
+            if (!dpi) {
                 return std::nullopt;
             }
             options.dpi = *dpi;

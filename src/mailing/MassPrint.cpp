@@ -1,41 +1,23 @@
 #include "MassPrint.h"
 
 #include "AddressTable.h"
-#include "PrintMessages.h"
 #include "TTzDbf.h"
 
 #include <utility>
 
-namespace vell3::addresses {
+namespace vell3::mailing {
 
 std::string MassPrintQuestion(std::uint32_t recordCount) {
     return "You are about to print " + std::to_string(recordCount) + " labels.\n\r" +
            "Would you like to continue?";
 }
 
-MassPrintResult RunMassPrint(tables::TTzDbf& table, mailing::PrintContext& context, PrintPage& page,
-                             const MassPrintSteps& steps) {
-    // The run tells the all-zero customer ID in words of its own.
-    struct ErrorWording {
-        mailing::JobCallbacks& callbacks;
-        std::function<void(const std::string&)> original;
-        explicit ErrorWording(mailing::JobCallbacks& jobCallbacks)
-            : callbacks(jobCallbacks), original(jobCallbacks.error) {
-            if (original) {
-                callbacks.error = [tell = original](const std::string& message) {
-                    tell(message == kZeroCustomerIdMessage ? kMassPrintZeroCustomerIdMessage
-                                                           : message);
-                };
-            }
-        }
-        ~ErrorWording() { callbacks.error = std::move(original); }
-        ErrorWording(const ErrorWording&) = delete;
-        ErrorWording& operator=(const ErrorWording&) = delete;
-    } wording(context.callbacks);
-
+MassPrintResult RunMassPrint(tables::TTzDbf& table, PrintContext& context, PrintPage& page,
+                             const MassPrintSteps& steps, MailerNumberDialog dialog) {
     MassPrintResult result;
-    // The number of every run is confirmed at least before its first mailer.
-    context.settings.ShowMailerBeforePrint = true;
+    if (dialog == MailerNumberDialog::SwitchedOnForTheRun) {
+        context.settings.ShowMailerBeforePrint = true;
+    }
     const std::uint32_t total = table.RecCount();
     const auto moved = [&] {
         if (steps.position) {
@@ -49,18 +31,23 @@ MassPrintResult RunMassPrint(tables::TTzDbf& table, mailing::PrintContext& conte
             result.end = MassPrintEnd::Cancelled;
             return result;
         }
-        const mailing::PrintResult printed = mailing::RunPrintCommand(context, steps.entry(), page);
+        const PrintResult printed = RunPrintCommand(context, steps.entry(), page);
         switch (printed.outcome) {
-        case mailing::PrintOutcome::Printed:
+        case PrintOutcome::Printed:
             break;
-        case mailing::PrintOutcome::NotLogged:
+        case PrintOutcome::NotLogged:
             ++result.notLogged;
             break;
-        case mailing::PrintOutcome::Failed:
+        case PrintOutcome::Failed:
             result.end = MassPrintEnd::Failed;
             return result;
-        case mailing::PrintOutcome::Cancelled:
-        case mailing::PrintOutcome::Refused:
+        case PrintOutcome::Refused:
+            if (printed.refusal == PrintRefusal::ZeroCustomerId) {
+                context.callbacks.Tell(kMassPrintZeroCustomerIdMessage);
+            }
+            result.end = MassPrintEnd::Stopped;
+            return result;
+        case PrintOutcome::Cancelled:
             result.end = MassPrintEnd::Stopped;
             return result;
         }
@@ -71,31 +58,14 @@ MassPrintResult RunMassPrint(tables::TTzDbf& table, mailing::PrintContext& conte
     return result;
 }
 
-mailing::MailerEntry EntryOfRecord(tables::TTzDbf& table, const mailing::MailerEntry& fees) {
-    mailing::MailerEntry entry = fees;
-    entry.recipientLines.clear();
-    std::string memo = table.FieldAsString(kAddressField);
-    // The memo's lines, as many as the window shows.
-    std::size_t start = 0;
-    while (start <= memo.size() && entry.recipientLines.size() < kAddressLines) {
-        std::size_t end = memo.find('\n', start);
-        std::string line = memo.substr(start, end == std::string::npos ? end : end - start);
-        if (!line.empty() && line.back() == '\r') {
-            line.pop_back();
-        }
-        entry.recipientLines.push_back(std::move(line));
-        if (end == std::string::npos) {
-            break;
-        }
-        start = end + 1;
-    }
-    while (!entry.recipientLines.empty() && entry.recipientLines.back().empty()) {
-        entry.recipientLines.pop_back();
-    }
-    entry.city = mailing::CutToField(table.FieldAsString(kCityField), mailing::kMaxCityLength);
-    entry.state = mailing::CutToField(table.FieldAsString(kStateField), mailing::kMaxStateLength);
-    entry.zip = table.FieldAsString(kZipField);
+MailerEntry EntryOfRecord(tables::TTzDbf& table, const MailerEntry& fees) {
+    addresses::RecordAddress address = addresses::AddressOfRecord(table);
+    MailerEntry entry = fees;
+    entry.recipientLines = std::move(address.lines);
+    entry.city = CutToField(address.city, kMaxCityLength);
+    entry.state = CutToField(address.state, kMaxStateLength);
+    entry.zip = std::move(address.zip);
     return entry;
 }
 
-} // namespace vell3::addresses
+} // namespace vell3::mailing
