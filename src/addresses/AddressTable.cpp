@@ -1,5 +1,6 @@
 #include "AddressTable.h"
 
+#include "SharedTableSetup.h"
 #include "TTzDbf.h"
 
 #include <utility>
@@ -44,13 +45,7 @@ RecordAddress AddressOfRecord(tables::TTzDbf& table) {
 }
 
 void ConfigureAddressTable(tables::TTzDbf& table) {
-    table.SetDbfFields(AddressDatabaseFieldDefinitions());
-    table.SetCreateIfNotFound(true);
-    table.SetHideDeletedRecs(false);
-    table.SetTableLanguage(tables::TableLanguage::tlOem);
-    table.SetReadOnly(false);
-    table.SetExclusive(false);
-    table.SetCreateIndex(tables::CreateIndexMode::ciNotFound);
+    tables::ConfigureSharedTable(table, AddressDatabaseFieldDefinitions());
 }
 
 } // namespace vell3::addresses
