@@ -26,8 +26,7 @@ constexpr const char* kUsage =
 struct BarcodeOptions {
     std::optional<std::string> count;
     std::optional<std::string> serial;
-    std::optional<std::string> pdf;
-    int dpi = kDefaultDpi;
+    PageOutput output;
 };
 
 bool IsSerial(const std::string& text) {
@@ -49,15 +48,7 @@ std::optional<BarcodeOptions> ParseOptions(const std::vector<std::string>& args)
                 return std::nullopt;
             }
             options.serial = value;
-        } else if (arg == "--pdf") {
-            options.pdf = value;
-        } else if (arg == "--dpi") {
-            const auto dpi = ParseDpi(value);
-            if (!dpi) {
-                return std::nullopt;
-            }
-            options.dpi = *dpi;
-        } else {
+        } else if (!options.output.Take(arg, value)) {
             return std::nullopt;
         }
     }
@@ -91,9 +82,9 @@ int RunBarcodes(CliContext& context) {
     callbacks.labelPrinted = [](const std::string& serial) { std::cout << serial << '\n'; };
 
     mailing::BarCodeRunResult result;
-    if (options->pdf) {
+    if (options->output.pdf) {
         // Every label's page goes into the one PDF file.
-        mailing::PdfRunPage pdf(QString::fromStdString(*options->pdf), options->dpi);
+        mailing::PdfRunPage pdf(QString::fromStdString(*options->output.pdf), options->output.dpi);
         // The run's pages are borrowed from the one document, not owned.
         const std::shared_ptr<PrintPage> page(std::shared_ptr<PrintPage>{}, &pdf);
         result = mailing::RunPrintBarCodes(

@@ -64,8 +64,8 @@ int RunMassPrint(CliContext& context) {
     steps.entry = [&] { return mailing::EntryOfRecord(table, fees); };
 
     mailing::MassPrintResult result;
-    if (options->pdf) {
-        mailing::PdfRunPage pdf(QString::fromStdString(*options->pdf), options->dpi);
+    if (options->output.pdf) {
+        mailing::PdfRunPage pdf(QString::fromStdString(*options->output.pdf), options->output.dpi);
         try {
             result = mailing::RunMassPrint(table, print, pdf, steps, kDialog);
         } catch (...) {

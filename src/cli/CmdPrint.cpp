@@ -26,8 +26,8 @@ int RunPrint(CliContext& context) {
     mailing::PrintContext print = TerminalPrintContext(settings, context);
     const mailing::MailerEntry entry = EntryOf(*options, settings);
     mailing::PrintResult result;
-    if (options->pdf) {
-        PdfFilePage page(QString::fromStdString(*options->pdf), options->dpi);
+    if (options->output.pdf) {
+        PdfFilePage page(QString::fromStdString(*options->output.pdf), options->output.dpi);
         result = mailing::RunPrintCommand(print, entry, page);
     } else {
         DefaultPrinterPage page("Certified mailer");
