@@ -36,7 +36,7 @@ enum class PrintOutcome {
 
 // Why a print was refused. The zero customer ID is not told by the print
 // path: each caller says it in its own words (`kZeroCustomerIdMessage` for
-// Print). The other refusals were told with the text of what refused them.
+// Print). The other refusals are told with the text of what refused them.
 enum class PrintRefusal {
     None,             // not refused
     SequenceNotValid, // the sequence could not step ("'...' is not a valid integer value")
@@ -53,9 +53,9 @@ struct PrintResult {
 // The Print command after its own dialogs: saves the sequence, steps it, asks
 // for the Mailer Number dialog while ShowMailerBeforePrint is on, refuses the
 // unset customer ID in barcode mode (without telling it), saves the stepped
-// sequence to the settings file, then PrintCurrentMailer. Mass Print calls it once a record.
-// An engine error (a log that cannot take the row) is reported by the engine
-// and thrown before anything is printed.
+// sequence to the settings file, then PrintCurrentMailer. Mass Print calls it
+// once a record. An engine error (a log that cannot take the row) is reported
+// by the engine and thrown before anything is printed.
 PrintResult RunPrintCommand(PrintContext& context, const MailerEntry& entry, PrintPage& page);
 
 // Prints one mailer with the current sequence value (already stepped and

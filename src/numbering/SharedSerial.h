@@ -17,10 +17,10 @@ inline constexpr const char* kSharedSerialFile = "LastSerial.ini";
 inline constexpr const char* kSharedSerialLockFile = "LastSerial.lck";
 
 // How long a desk waits for the other desks' turns before it gives up. A turn
-// reads and rewrites two small files on a network drive, each flushed to disk,
-// which takes well under a second even over a slow share; 30 seconds lets a
-// queue of desks printing at once all take their turns, yet ends the wait on a
-// desk whose lock is held by a program that hangs.
+// reads and rewrites two small files on a network drive, each flushed to
+// disk, which normally takes well under a second even over a slow share; 30
+// seconds lets a queue of desks printing at once all take their turns, yet
+// ends the wait on a desk whose lock is held by a program that hangs.
 inline constexpr std::chrono::milliseconds kSharedSerialLockWait{30000};
 
 // The later of two serials on the cycle that counts up 00000001 ... 99999999
