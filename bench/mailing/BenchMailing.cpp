@@ -88,13 +88,13 @@ int main(int argc, char* argv[]) {
 
     // The whole job, logging every mailer.
     const QString pdf = QString::fromStdString(folder + "/mailers.pdf");
-    vell3::mailing::PrintContext context{settings,
-                                         settingsFile,
-                                         logPath,
-                                         vell3::SenderLines(settings),
-                                         {},
-                                         {},
-                                         vell3::log::kAppendLockWait};
+    vell3::mailing::PrintContext context{.settings = settings,
+                                         .settingsFile = settingsFile,
+                                         .logPath = logPath,
+                                         .senderLines = vell3::SenderLines(settings),
+                                         .callbacks = {},
+                                         .baseFont = {},
+                                         .logLockWait = vell3::log::kAppendLockWait};
     int printed = 0;
     start = std::chrono::steady_clock::now();
     {

@@ -1,6 +1,9 @@
 #include "AddressTable.h"
 
+#include "SharedTableSetup.h"
 #include "TTzDbf.h"
+
+#include <utility>
 
 namespace vell3::addresses {
 
@@ -16,14 +19,33 @@ const std::vector<std::string>& ImportedDatabaseFieldDefinitions() {
     return definitions;
 }
 
+RecordAddress AddressOfRecord(tables::TTzDbf& table) {
+    RecordAddress address;
+    const std::string memo = table.FieldAsString(kAddressField);
+    std::size_t start = 0;
+    while (start <= memo.size() && address.lines.size() < kAddressLines) {
+        const std::size_t end = memo.find('\n', start);
+        std::string line = memo.substr(start, end == std::string::npos ? end : end - start);
+        if (!line.empty() && line.back() == '\r') {
+            line.pop_back();
+        }
+        address.lines.push_back(std::move(line));
+        if (end == std::string::npos) {
+            break;
+        }
+        start = end + 1;
+    }
+    while (!address.lines.empty() && address.lines.back().empty()) {
+        address.lines.pop_back();
+    }
+    address.city = table.FieldAsString(kCityField);
+    address.state = table.FieldAsString(kStateField);
+    address.zip = table.FieldAsString(kZipField);
+    return address;
+}
+
 void ConfigureAddressTable(tables::TTzDbf& table) {
-    table.SetDbfFields(AddressDatabaseFieldDefinitions());
-    table.SetCreateIfNotFound(true);
-    table.SetHideDeletedRecs(false);
-    table.SetTableLanguage(tables::TableLanguage::tlOem);
-    table.SetReadOnly(false);
-    table.SetExclusive(false);
-    table.SetCreateIndex(tables::CreateIndexMode::ciNotFound);
+    tables::ConfigureSharedTable(table, AddressDatabaseFieldDefinitions());
 }
 
 } // namespace vell3::addresses

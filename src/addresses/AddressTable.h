@@ -30,6 +30,17 @@ const std::vector<std::string>& AddressDatabaseFieldDefinitions();
 // are in use and both kinds must keep opening.
 const std::vector<std::string>& ImportedDatabaseFieldDefinitions();
 
+// The address of a table's current record: the memo's name and street lines,
+// as many as the window shows and without the empty ones after the last, then
+// city, state and ZIP as the engine reads them (without the fields' padding).
+struct RecordAddress {
+    std::vector<std::string> lines;
+    std::string city;
+    std::string state;
+    std::string zip;
+};
+RecordAddress AddressOfRecord(tables::TTzDbf& table);
+
 // Sets a table component as the main window's address table is set: the
 // database mode's field list (used only to create a missing file), deleted
 // records kept in view, code page 437 text, read/write, shared, indexes built

@@ -2,6 +2,7 @@
 
 #include "BoxText.h"
 #include "EngineError.h"
+#include "PrintMessages.h"
 #include "Prompts.h"
 #include "U_Mailer.h"
 #include "WaitCursor.h"
@@ -49,6 +50,9 @@ mailing::PrintResult RunPrintCommandOfWindow(AppSettings& settings, Prompts& pro
         // Already reported by the engine's hook, which ends the program.
     } catch (const std::exception& error) {
         messages.emplace_back(error.what());
+    }
+    if (result.refusal == mailing::PrintRefusal::ZeroCustomerId) {
+        messages.emplace_back(kZeroCustomerIdMessage);
     }
     hourglass.reset();
     for (const std::string& message : messages) {

@@ -48,7 +48,7 @@ void MassPrintCommand::Run() {
     try {
         const std::uint32_t count = table.RecCount();
         if (!prompts.ConfirmYesNo(&main_,
-                                  QString::fromStdString(addresses::MassPrintQuestion(count)))) {
+                                  QString::fromStdString(mailing::MassPrintQuestion(count)))) {
             return;
         }
 
@@ -76,7 +76,7 @@ void MassPrintCommand::Run() {
         progress.setAutoClose(false);
         progress.setAutoReset(false);
 
-        addresses::MassPrintSteps steps;
+        mailing::MassPrintSteps steps;
         steps.entry = [this] { return EntryOfWindow(main_); };
         steps.position = [this](std::uint32_t, std::uint32_t) {
             mode_.DataSource().ShowRecord();
@@ -92,7 +92,8 @@ void MassPrintCommand::Run() {
 
         const std::unique_ptr<PrintPage> page = main_.NewPrintPage();
         const BusyCursor busy;
-        addresses::RunMassPrint(table, context, *page, steps);
+        mailing::RunMassPrint(table, context, *page, steps,
+                              mailing::MailerNumberDialog::SwitchedOnForTheRun);
         progress.close();
     } catch (const tables::EngineException&) {
         // Reported by the engine; the run ends at that record.

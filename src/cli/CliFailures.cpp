@@ -1,6 +1,5 @@
 #include "CliFailures.h"
 
-#include "CliContext.h"
 #include "CliPrinting.h"
 #include "EngineError.h"
 
@@ -9,18 +8,27 @@
 
 namespace vell3::cli {
 
-int ReportCaughtFailure() {
-    // What went to standard output before the failure comes out first.
-    std::cout.flush();
+int RunReportingFailures(int (*run)(CliContext& context), CliContext& context) {
     try {
-        throw;
+        return run(context);
     } catch (const tables::EngineException& error) {
+        std::cout.flush();
         std::cerr << error.Error().FullText() << '\n';
         return error.Error().ExitStatus();
     } catch (const std::exception& error) {
+        std::cout.flush();
         std::cerr << ForTerminal(error.what()) << '\n';
         return kExitError;
+    } catch (...) {
+        std::cout.flush();
+        std::cerr << "vell3-cli: the run ended on an error of unknown kind\n";
+        return kExitError;
     }
+}
+
+int UsageFailure(std::string_view usage) {
+    std::cerr << usage;
+    return kExitUsage;
 }
 
 } // namespace vell3::cli

@@ -54,9 +54,13 @@ PrintPage& DefaultPrinterPage::Inner() const {
 }
 
 mailing::PrintContext TerminalPrintContext(AppSettings& settings, const CliContext& context) {
-    mailing::PrintContext print{
-        settings, context.settingsFile, LogTableFile(settings), SenderLines(settings), {},
-        {},       log::kAppendLockWait};
+    mailing::PrintContext print{.settings = settings,
+                                .settingsFile = context.settingsFile,
+                                .logPath = LogTableFile(settings),
+                                .senderLines = SenderLines(settings),
+                                .callbacks = {},
+                                .baseFont = {},
+                                .logLockWait = log::kAppendLockWait};
     print.callbacks.error = [](const std::string& message) {
         std::cerr << ForTerminal(message) << '\n';
     };

@@ -6,9 +6,11 @@
 
 namespace vell3::cli {
 
-void LoadCliSettings(AppSettings& settings, const CliContext& context) {
+AppSettings LoadCliSettings(const CliContext& context) {
+    AppSettings settings;
     ApplyProgramFolders(settings, {context.programFolder, context.dataFolder});
     LoadSettings(settings, context.settingsFile, PictureLoads);
+    return settings;
 }
 
 } // namespace vell3::cli

@@ -1,18 +1,16 @@
-#include "AppPaths.h"
 #include "BarCodeJob.h"
+#include "CliFailures.h"
 #include "CliPrinting.h"
 #include "CliSettings.h"
 #include "Commands.h"
-#include "IntegerText.h"
 #include "MailerSequence.h"
 #include "PdfRunPage.h"
-#include "Pictures.h"
 #include "PrintFonts.h"
+#include "PrintOptions.h"
 #include "QPainterPage.h"
-#include "SettingsFile.h"
-#include "UserError.h"
 
 #include <iostream>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -20,9 +18,6 @@ namespace vell3::cli {
 
 namespace {
 
-constexpr int kDefaultDpi = 600;
-constexpr int kMinDpi = 72;
-constexpr int kMaxDpi = 2400;
 constexpr std::size_t kSerialWidth = 8;
 
 constexpr const char* kUsage =
@@ -31,8 +26,7 @@ constexpr const char* kUsage =
 struct BarcodeOptions {
     std::optional<std::string> count;
     std::optional<std::string> serial;
-    std::optional<std::string> pdf;
-    int dpi = kDefaultDpi;
+    PageOutput output;
 };
 
 bool IsSerial(const std::string& text) {
@@ -54,15 +48,7 @@ std::optional<BarcodeOptions> ParseOptions(const std::vector<std::string>& args)
                 return std::nullopt;
             }
             options.serial = value;
-        } else if (arg == "--pdf") {
-            options.pdf = value;
-        } else if (arg == "--dpi") {
-            const auto dpi = ParseInteger(value);
-            if (!dpi || *dpi < kMinDpi || *dpi > kMaxDpi) {
-                return std::nullopt;
-            }
-            options.dpi = *dpi;
-        } else {
+        } else if (!options.output.Take(arg, value)) {
             return std::nullopt;
         }
     }
@@ -80,44 +66,37 @@ std::optional<BarcodeOptions> ParseOptions(const std::vector<std::string>& args)
 int RunBarcodes(CliContext& context) {
     const auto options = ParseOptions(context.args);
     if (!options) {
-        std::cerr << kUsage;
-        return kExitUsage;
+        return UsageFailure(kUsage);
     }
-    AppSettings settings;
-    try {
-        LoadCliSettings(settings, context);
-        InstallPrintFontSubstitutions();
-        const SequenceSnapshot saved = SequenceSnapshot::Of(settings);
-        settings.SerialNum = options->serial.value_or(StepSerial(settings.SerialNum, +1));
+    AppSettings settings = LoadCliSettings(context);
+    InstallPrintFontSubstitutions();
+    const SequenceSnapshot saved = SequenceSnapshot::Of(settings);
+    settings.SerialNum = options->serial.value_or(StepSerial(settings.SerialNum, +1));
 
-        bool failed = false;
-        mailing::JobCallbacks callbacks;
-        callbacks.error = [&failed](const std::string& message) {
-            failed = true;
-            std::cerr << ForTerminal(message) << '\n';
-        };
-        callbacks.labelPrinted = [](const std::string& serial) { std::cout << serial << '\n'; };
+    bool failed = false;
+    mailing::JobCallbacks callbacks;
+    callbacks.error = [&failed](const std::string& message) {
+        failed = true;
+        std::cerr << ForTerminal(message) << '\n';
+    };
+    callbacks.labelPrinted = [](const std::string& serial) { std::cout << serial << '\n'; };
 
-        mailing::BarCodeRunResult result;
-        if (options->pdf) {
-            // Every label's page goes into the one PDF file.
-            mailing::PdfRunPage pdf(QString::fromStdString(*options->pdf), options->dpi);
-            // The run's pages are borrowed from the one document, not owned.
-            const std::shared_ptr<PrintPage> page(std::shared_ptr<PrintPage>{}, &pdf);
-            result = mailing::RunPrintBarCodes(
-                settings, saved, *options->count, context.settingsFile, [&page] { return page; },
-                callbacks);
-            pdf.Finish();
-        } else {
-            result = mailing::RunPrintBarCodes(
-                settings, saved, *options->count, context.settingsFile,
-                [] { return std::make_shared<DefaultPrinterPage>("Bar code label"); }, callbacks);
-        }
-        return failed || result.stopped ? kExitError : kExitOk;
-    } catch (const UserError& error) {
-        std::cerr << ForTerminal(error.what()) << '\n';
-        return kExitError;
+    mailing::BarCodeRunResult result;
+    if (options->output.pdf) {
+        // Every label's page goes into the one PDF file.
+        mailing::PdfRunPage pdf(QString::fromStdString(*options->output.pdf), options->output.dpi);
+        // The run's pages are borrowed from the one document, not owned.
+        const std::shared_ptr<PrintPage> page(std::shared_ptr<PrintPage>{}, &pdf);
+        result = mailing::RunPrintBarCodes(
+            settings, saved, *options->count, context.settingsFile, [&page] { return page; },
+            callbacks);
+        pdf.Finish();
+    } else {
+        result = mailing::RunPrintBarCodes(
+            settings, saved, *options->count, context.settingsFile,
+            [] { return std::make_shared<DefaultPrinterPage>("Bar code label"); }, callbacks);
     }
+    return failed || result.stopped ? kExitError : kExitOk;
 }
 
 } // namespace vell3::cli

@@ -21,11 +21,10 @@ namespace {
 using tables::TTzDbf;
 
 int Usage() {
-    std::cerr << "usage: vell3-cli dbf info FILE\n"
-                 "       vell3-cli dbf dump FILE [--order KEY]\n"
-                 "       vell3-cli dbf copy SRC DST\n"
-                 "       vell3-cli dbf pack FILE\n";
-    return kExitUsage;
+    return UsageFailure("usage: vell3-cli dbf info FILE\n"
+                        "       vell3-cli dbf dump FILE [--order KEY]\n"
+                        "       vell3-cli dbf copy SRC DST\n"
+                        "       vell3-cli dbf pack FILE\n");
 }
 
 std::string JsonString(const std::string& text) {
@@ -179,24 +178,20 @@ int RunDbf(CliContext& context) {
         return Usage();
     }
     const std::string& action = args[0];
-    try {
-        if (action == "info" && args.size() == 2) {
-            return Info(args[1]);
-        }
-        if (action == "dump" && args.size() == 2) {
-            return Dump(args[1], "");
-        }
-        if (action == "dump" && args.size() == 4 && args[2] == "--order") {
-            return Dump(args[1], args[3]);
-        }
-        if (action == "copy" && args.size() == 3) {
-            return Copy(args[1], args[2]);
-        }
-        if (action == "pack" && args.size() == 2) {
-            return Pack(args[1]);
-        }
-    } catch (...) {
-        return ReportCaughtFailure();
+    if (action == "info" && args.size() == 2) {
+        return Info(args[1]);
+    }
+    if (action == "dump" && args.size() == 2) {
+        return Dump(args[1], "");
+    }
+    if (action == "dump" && args.size() == 4 && args[2] == "--order") {
+        return Dump(args[1], args[3]);
+    }
+    if (action == "copy" && args.size() == 3) {
+        return Copy(args[1], args[2]);
+    }
+    if (action == "pack" && args.size() == 2) {
+        return Pack(args[1]);
     }
     return Usage();
 }

@@ -1,6 +1,5 @@
 #include "CliFailures.h"
 #include "Commands.h"
-#include "EngineError.h"
 #include "NameAddressExport.h"
 
 #include <iostream>
@@ -14,17 +13,12 @@ namespace vell3::cli {
 int RunExport(CliContext& context) {
     const auto& args = context.args;
     if (args.size() != 2 || args[0].starts_with("--") || args[1].starts_with("--")) {
-        std::cerr << "usage: vell3-cli export DB TEXTFILE\n";
-        return kExitUsage;
+        return UsageFailure("usage: vell3-cli export DB TEXTFILE\n");
     }
-    try {
-        addresses::NameAddressExport run(args[0]);
-        const addresses::ExportResult result = run.WriteTo(args[1]);
-        std::cout << result.written << '\n';
-        return kExitOk;
-    } catch (...) {
-        return ReportCaughtFailure();
-    }
+    addresses::NameAddressExport run(args[0]);
+    const addresses::ExportResult result = run.WriteTo(args[1]);
+    std::cout << result.written << '\n';
+    return kExitOk;
 }
 
 } // namespace vell3::cli

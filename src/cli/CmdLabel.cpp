@@ -1,3 +1,4 @@
+#include "CliFailures.h"
 #include "Commands.h"
 #include "LabelNumber.h"
 
@@ -8,8 +9,7 @@ namespace vell3::cli {
 // vell3-cli label CUSTID SERIAL
 int RunLabel(CliContext& context) {
     if (context.args.size() != 2) {
-        std::cerr << "usage: vell3-cli label CUSTID SERIAL\n";
-        return kExitUsage;
+        return UsageFailure("usage: vell3-cli label CUSTID SERIAL\n");
     }
     std::string customerId = context.args[0];
     std::erase(customerId, '-');

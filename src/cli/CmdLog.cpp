@@ -1,14 +1,8 @@
 #include "AppPaths.h"
 #include "ClearLog.h"
 #include "CliFailures.h"
-#include "CliPrinting.h"
 #include "CliSettings.h"
 #include "Commands.h"
-#include "EngineError.h"
-#include "LogFields.h"
-#include "Pictures.h"
-#include "SettingsFile.h"
-#include "UserError.h"
 
 #include <iostream>
 #include <optional>
@@ -31,24 +25,18 @@ int RunLog(CliContext& context) {
     if (args.size() == 3 && args[0] == "clear" && args[1] == "--save") {
         target = args[2];
     } else if (!(args.size() == 2 && args[0] == "clear" && args[1] == "--no-save")) {
-        std::cerr << kUsage;
-        return kExitUsage;
+        return UsageFailure(kUsage);
     }
-    try {
-        // The log lies in the writable folder, which the settings may move.
-        AppSettings settings;
-        LoadCliSettings(settings, context);
-        const auto result = log::ClearLog(LogTableFile(settings), [&target] {
-            return target ? log::ClearLogChoice{log::ClearLogChoice::Kind::Save, *target}
-                          : log::ClearLogChoice{log::ClearLogChoice::Kind::Discard, {}};
-        });
-        if (result == log::ClearLogResult::AlreadyEmpty) {
-            std::cout << log::kLogAlreadyEmptyMessage << '\n';
-        }
-        return kExitOk;
-    } catch (...) {
-        return ReportCaughtFailure();
+    // The log lies in the writable folder, which the settings may move.
+    const AppSettings settings = LoadCliSettings(context);
+    const auto result = log::ClearLog(LogTableFile(settings), [&target] {
+        return target ? log::ClearLogChoice{log::ClearLogChoice::Kind::Save, *target}
+                      : log::ClearLogChoice{log::ClearLogChoice::Kind::Discard, {}};
+    });
+    if (result == log::ClearLogResult::AlreadyEmpty) {
+        std::cout << log::kLogAlreadyEmptyMessage << '\n';
     }
+    return kExitOk;
 }
 
 } // namespace vell3::cli

@@ -1,26 +1,19 @@
 #include "AddressTable.h"
 #include "AddressTableCheck.h"
 #include "AppPaths.h"
+#include "CliFailures.h"
 #include "CliPrinting.h"
 #include "CliSettings.h"
 #include "Commands.h"
-#include "DatasetError.h"
-#include "EngineError.h"
-#include "LogFields.h"
 #include "MassPrint.h"
 #include "PdfRunPage.h"
-#include "Pictures.h"
 #include "PrintFonts.h"
 #include "PrintJob.h"
 #include "PrintOptions.h"
-#include "SettingsFile.h"
 #include "TTzDbf.h"
-#include "UserError.h"
 
-#include "AddressText.h"
-
+#include <exception>
 #include <iostream>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -33,6 +26,10 @@ constexpr const char* kUsage =
     "                           [--postage TEXT] [--cert-fee TEXT] [--return TEXT]\n"
     "                           [--restricted [TEXT]]\n";
 
+// As File > Mass Print runs: the first number of the run is confirmed (here by
+// the tool, which confirms every number it would show).
+constexpr auto kDialog = mailing::MailerNumberDialog::SwitchedOnForTheRun;
+
 } // namespace
 
 // vell3-cli massprint DB [options]: one mailer for every record of an address
@@ -40,70 +37,55 @@ constexpr const char* kUsage =
 // as the main window's Mass Print does; prints each grouped number as it goes.
 int RunMassPrint(CliContext& context) {
     if (context.args.empty() || context.args.front().starts_with("--")) {
-        std::cerr << kUsage;
-        return kExitUsage;
+        return UsageFailure(kUsage);
     }
     const std::string database = context.args.front();
     const auto options = ParsePrintOptions({context.args.begin() + 1, context.args.end()}, false);
     if (!options) {
-        std::cerr << kUsage;
-        return kExitUsage;
+        return UsageFailure(kUsage);
     }
-    AppSettings settings;
-    std::unique_ptr<mailing::PdfRunPage> pdf;
-    try {
-        LoadCliSettings(settings, context);
-        CreateDataFolders(settings);
-        tables::TTzDbf table("TzDbfAddress");
-        addresses::ConfigureAddressTable(table);
-        // A database that is not there is an error here, not a new one.
-        table.SetCreateIfNotFound(false);
-        table.SetDbfFileName(database);
-        table.Open();
-        if (const auto problem = addresses::AddressTableProblem(table)) {
-            std::cerr << *problem << '\n';
-            return kExitError;
-        }
+    AppSettings settings = LoadCliSettings(context);
+    CreateDataFolders(settings);
+    tables::TTzDbf table("TzDbfAddress");
+    addresses::ConfigureAddressTable(table);
+    // A database that is not there is an error here, not a new one.
+    table.SetCreateIfNotFound(false);
+    table.SetDbfFileName(database);
+    table.Open();
+    if (const auto problem = addresses::AddressTableProblem(table)) {
+        std::cerr << *problem << '\n';
+        return kExitError;
+    }
 
-        InstallPrintFontSubstitutions();
-        mailing::PrintContext print = TerminalPrintContext(settings, context);
-        const mailing::MailerEntry fees = EntryOf(*options, settings);
-        addresses::MassPrintSteps steps;
-        steps.entry = [&] { return addresses::EntryOfRecord(table, fees); };
+    InstallPrintFontSubstitutions();
+    mailing::PrintContext print = TerminalPrintContext(settings, context);
+    const mailing::MailerEntry fees = EntryOf(*options, settings);
+    mailing::MassPrintSteps steps;
+    steps.entry = [&] { return mailing::EntryOfRecord(table, fees); };
 
-        addresses::MassPrintResult result;
-        if (options->pdf) {
-            pdf = std::make_unique<mailing::PdfRunPage>(QString::fromStdString(*options->pdf),
-                                                        options->dpi);
-            result = addresses::RunMassPrint(table, print, *pdf, steps);
-            // The mailers printed go into the file, also when the run stopped.
-            pdf->Finish();
-        } else {
-            DefaultPrinterPage page("Certified mailer");
-            result = addresses::RunMassPrint(table, print, page, steps);
-        }
-        table.Close();
-        return result.end == addresses::MassPrintEnd::Finished && result.notLogged == 0
-                   ? kExitOk
-                   : kExitError;
-    } catch (const tables::EngineException& error) {
-        if (pdf) {
+    mailing::MassPrintResult result;
+    if (options->output.pdf) {
+        mailing::PdfRunPage pdf(QString::fromStdString(*options->output.pdf), options->output.dpi);
+        try {
+            result = mailing::RunMassPrint(table, print, pdf, steps, kDialog);
+        } catch (...) {
+            // The mailers printed before the failure go into the file too.
             try {
-                pdf->Finish();
-            } catch (const UserError&) {
-                // The engine's error is the one to tell.
+                pdf.Finish();
+            } catch (const std::exception&) {
+                // The failure of the run is the one to tell.
             }
+            throw;
         }
-        std::cout.flush();
-        std::cerr << error.Error().FullText() << '\n';
-        return error.Error().ExitStatus();
-    } catch (const tables::DatasetError& error) {
-        std::cerr << error.what() << '\n';
-        return kExitError;
-    } catch (const UserError& error) {
-        std::cerr << ForTerminal(error.what()) << '\n';
-        return kExitError;
+        // The mailers printed go into the file, also when the run stopped.
+        pdf.Finish();
+    } else {
+        DefaultPrinterPage page("Certified mailer");
+        result = mailing::RunMassPrint(table, print, page, steps, kDialog);
     }
+    table.Close();
+    return result.end == mailing::MassPrintEnd::Finished && result.notLogged == 0 ? kExitOk
+                                                                                  : kExitError;
 }
 
 } // namespace vell3::cli

@@ -3,23 +3,13 @@
 #include "CliPrinting.h"
 #include "CliSettings.h"
 #include "Commands.h"
-#include "EngineError.h"
-#include "FeeEntry.h"
-#include "IntegerText.h"
-#include "MailerEntry.h"
-#include "Pictures.h"
 #include "PrintFonts.h"
 #include "PrintJob.h"
+#include "PrintMessages.h"
 #include "PrintOptions.h"
 #include "QPainterPage.h"
-#include "SettingsFile.h"
-#include "UserError.h"
-#include "Zip.h"
 
 #include <iostream>
-#include <optional>
-#include <string>
-#include <vector>
 
 namespace vell3::cli {
 
@@ -28,28 +18,25 @@ namespace vell3::cli {
 int RunPrint(CliContext& context) {
     const auto options = ParsePrintOptions(context.args, true);
     if (!options) {
-        std::cerr << kPrintUsage;
-        return kExitUsage;
+        return UsageFailure(kPrintUsage);
     }
-    AppSettings settings;
-    try {
-        LoadCliSettings(settings, context);
-        CreateDataFolders(settings);
-        InstallPrintFontSubstitutions();
-        mailing::PrintContext print = TerminalPrintContext(settings, context);
-        const mailing::MailerEntry entry = EntryOf(*options, settings);
-        mailing::PrintResult result;
-        if (options->pdf) {
-            PdfFilePage page(QString::fromStdString(*options->pdf), options->dpi);
-            result = mailing::RunPrintCommand(print, entry, page);
-        } else {
-            DefaultPrinterPage page("Certified mailer");
-            result = mailing::RunPrintCommand(print, entry, page);
-        }
-        return result.outcome == mailing::PrintOutcome::Printed ? kExitOk : kExitError;
-    } catch (...) {
-        return ReportCaughtFailure();
+    AppSettings settings = LoadCliSettings(context);
+    CreateDataFolders(settings);
+    InstallPrintFontSubstitutions();
+    mailing::PrintContext print = TerminalPrintContext(settings, context);
+    const mailing::MailerEntry entry = EntryOf(*options, settings);
+    mailing::PrintResult result;
+    if (options->output.pdf) {
+        PdfFilePage page(QString::fromStdString(*options->output.pdf), options->output.dpi);
+        result = mailing::RunPrintCommand(print, entry, page);
+    } else {
+        DefaultPrinterPage page("Certified mailer");
+        result = mailing::RunPrintCommand(print, entry, page);
     }
+    if (result.refusal == mailing::PrintRefusal::ZeroCustomerId) {
+        std::cerr << ForTerminal(kZeroCustomerIdMessage) << '\n';
+    }
+    return result.outcome == mailing::PrintOutcome::Printed ? kExitOk : kExitError;
 }
 
 } // namespace vell3::cli

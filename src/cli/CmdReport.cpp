@@ -1,21 +1,19 @@
 #include "AddressText.h"
 #include "AppPaths.h"
 #include "CliFailures.h"
+#include "CliPrinting.h"
 #include "CliSettings.h"
 #include "Commands.h"
-#include "EngineError.h"
 #include "LogReportRun.h"
-#include "Pictures.h"
-#include "PrintMessages.h"
 #include "ReportOutput.h"
-#include "SettingsFile.h"
 
 #include <QPrinter>
-#include <QPrinterInfo>
 
 #include <algorithm>
 #include <iostream>
+#include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 
 namespace vell3::cli {
@@ -72,22 +70,12 @@ std::optional<ReportOptions> ParseOptions(const std::vector<std::string>& args) 
     return options;
 }
 
-// A message box's line breaks as a terminal shows them.
-std::string ForTerminal(QString message) {
-    return message.replace(QLatin1Char('\r'), QLatin1Char('\n')).toStdString();
-}
-
 // The pages to the default printer, as the print job "ReportPrinter Report".
 void PrintOnDefaultPrinter(report::ReportRenderer& renderer) {
-    if (QPrinterInfo::defaultPrinter().isNull()) {
-        throw std::runtime_error(kNoDefaultPrinterMessage);
-    }
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setPrinterName(QPrinterInfo::defaultPrinter().printerName());
-    printer.setFullPage(true);
-    printer.setPageLayout(renderer.PageLayout());
-    printer.setDocName(QStringLiteral("ReportPrinter Report"));
-    if (!report::RenderPages(renderer, printer)) {
+    const std::unique_ptr<QPrinter> printer = DefaultPrinter("ReportPrinter Report");
+    printer->setFullPage(true);
+    printer->setPageLayout(renderer.PageLayout());
+    if (!report::RenderPages(renderer, *printer)) {
         throw std::runtime_error("The report could not be printed.");
     }
 }
@@ -99,52 +87,43 @@ void PrintOnDefaultPrinter(report::ReportRenderer& renderer) {
 int RunReport(CliContext& context) {
     const auto options = ParseOptions(context.args);
     if (!options) {
-        std::cerr << kUsage;
-        return kExitUsage;
+        return UsageFailure(kUsage);
     }
-    AppSettings settings;
-    try {
-        LoadCliSettings(settings, context);
-        report::LogReportRequest request;
-        request.logFile = LogTableFile(settings);
-        request.projectFile = QString::fromStdString(ShippedFile(settings, "Vell3.rav"));
-        request.reportName = options->reportName;
-        request.sort = options->sort;
-        request.now = QDateTime::currentDateTime();
-        request.parameters = report::SenderParameters(SenderLines(settings));
-        int pages = 0;
-        bool written = true;
-        const auto outcome = report::RunLogReport(request, [&](report::ReportRenderer& renderer) {
-            pages = renderer.PageCount();
-            if (options->pdf) {
-                written = report::WriteReportPdf(renderer, QString::fromStdString(*options->pdf));
-            } else {
-                PrintOnDefaultPrinter(renderer);
-            }
-        });
-        switch (outcome) {
-        case report::LogReportOutcome::Empty:
-            std::cerr << report::kReportEmptyMessage << '\n';
-            return kExitError;
-        case report::LogReportOutcome::NoReport:
-            std::cerr << "The report definition file \"" << request.projectFile.toStdString()
-                      << "\" holds no report \"" << request.reportName.toStdString() << "\".\n";
-            return kExitError;
-        case report::LogReportOutcome::Done:
-            break;
+    const AppSettings settings = LoadCliSettings(context);
+    report::LogReportRequest request;
+    request.logFile = LogTableFile(settings);
+    request.projectFile = QString::fromStdString(ShippedFile(settings, "Vell3.rav"));
+    request.reportName = options->reportName;
+    request.sort = options->sort;
+    request.now = QDateTime::currentDateTime();
+    request.parameters = report::SenderParameters(SenderLines(settings));
+    int pages = 0;
+    bool written = true;
+    const auto outcome = report::RunLogReport(request, [&](report::ReportRenderer& renderer) {
+        pages = renderer.PageCount();
+        if (options->pdf) {
+            written = report::WriteReportPdf(renderer, QString::fromStdString(*options->pdf));
+        } else {
+            PrintOnDefaultPrinter(renderer);
         }
-        if (!written) {
-            std::cerr << "Cannot write the file \"" << *options->pdf << "\".\n";
-            return kExitError;
-        }
-        std::cout << pages << (pages == 1 ? " page\n" : " pages\n");
-        return kExitOk;
-    } catch (const report::ReportDefinitionError& error) {
-        std::cerr << ForTerminal(error.Text()) << '\n';
+    });
+    switch (outcome) {
+    case report::LogReportOutcome::Empty:
+        std::cerr << report::kReportEmptyMessage << '\n';
         return kExitError;
-    } catch (...) {
-        return ReportCaughtFailure();
+    case report::LogReportOutcome::NoReport:
+        std::cerr << "The report definition file \"" << request.projectFile.toStdString()
+                  << "\" holds no report \"" << request.reportName.toStdString() << "\".\n";
+        return kExitError;
+    case report::LogReportOutcome::Done:
+        break;
     }
+    if (!written) {
+        std::cerr << "Cannot write the file \"" << *options->pdf << "\".\n";
+        return kExitError;
+    }
+    std::cout << pages << (pages == 1 ? " page\n" : " pages\n");
+    return kExitOk;
 }
 
 } // namespace vell3::cli

@@ -1,10 +1,9 @@
 #include "AppPaths.h"
+#include "CliFailures.h"
 #include "CliSettings.h"
 #include "Commands.h"
-#include "Pictures.h"
 #include "SettingsFile.h"
 #include "SettingsKeys.h"
-#include "UserError.h"
 
 #include <iostream>
 
@@ -14,18 +13,11 @@ namespace vell3::cli {
 int RunSettings(CliContext& context) {
     const bool save = context.args.size() == 1 && context.args[0] == "--save";
     if (!context.args.empty() && !save) {
-        std::cerr << "usage: vell3-cli settings [--save]\n";
-        return kExitUsage;
+        return UsageFailure("usage: vell3-cli settings [--save]\n");
     }
-    AppSettings settings;
-    LoadCliSettings(settings, context);
+    const AppSettings settings = LoadCliSettings(context);
     if (save) {
-        try {
-            SaveSettings(settings, context.settingsFile);
-        } catch (const UserError& error) {
-            std::cerr << error.what() << '\n';
-            return kExitError;
-        }
+        SaveSettings(settings, context.settingsFile);
     }
     const auto& keys = SettingKeys();
     for (size_t i = 0; i < keys.size(); ++i) {

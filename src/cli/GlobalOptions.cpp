@@ -6,7 +6,6 @@
 #include <QCommandLineParser>
 #include <QStringList>
 
-#include <algorithm>
 #include <iostream>
 
 namespace vell3::cli {
@@ -26,8 +25,7 @@ std::string Pad(std::string text, std::size_t column) {
 
 } // namespace
 
-std::string HelpText(std::span<const std::string_view> names,
-                     std::span<const SubcommandSummary> summaries) {
+std::string HelpText(std::span<const Subcommand> subcommands) {
     std::string text =
         std::string("Usage: ") + kProgram +
         " [OPTION]... SUBCOMMAND [ARG]...\n"
@@ -44,17 +42,12 @@ std::string HelpText(std::span<const std::string_view> names,
         "      --version             output version information and exit\n"
         "\n"
         "Subcommands (each prints its own usage when its arguments are wrong):\n";
-    for (const std::string_view name : names) {
-        const auto summary = std::find_if(summaries.begin(), summaries.end(),
-                                          [&](const auto& s) { return s.name == name; });
+    for (const Subcommand& command : subcommands) {
         std::string line = "  ";
-        line += name;
-        if (summary != summaries.end()) {
-            line += ' ';
-            line += summary->synopsis;
-            line = Pad(line, kSynopsisColumn) + std::string(summary->purpose);
-        }
-        text += line + "\n";
+        line += command.name;
+        line += ' ';
+        line += command.synopsis;
+        text += Pad(line, kSynopsisColumn) + std::string(command.purpose) + "\n";
     }
     text += "\n"
             "Without --program-folder the tool finds its shipped files beside itself or in\n"
@@ -67,8 +60,7 @@ std::string HelpText(std::span<const std::string_view> names,
     return text;
 }
 
-GlobalParse ParseGlobalOptions(int argc, char* argv[], std::span<const std::string_view> names,
-                               std::span<const SubcommandSummary> summaries) {
+GlobalParse ParseGlobalOptions(int argc, char* argv[], std::span<const Subcommand> subcommands) {
     QStringList arguments;
     for (int i = 0; i < argc; ++i) {
         arguments << QString::fromLocal8Bit(argv[i]);
@@ -93,7 +85,7 @@ GlobalParse ParseGlobalOptions(int argc, char* argv[], std::span<const std::stri
         return usageError(parser.errorText().toStdString());
     }
     if (parser.isSet(help)) {
-        std::cout << HelpText(names, summaries);
+        std::cout << HelpText(subcommands);
         return {std::nullopt, kExitOk};
     }
     if (parser.isSet(version)) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "CliContext.h"
+
 #include <optional>
 #include <span>
 #include <string>
@@ -7,11 +9,12 @@
 
 namespace vell3::cli {
 
-// One subcommand's line in the tool's --help.
-struct SubcommandSummary {
+// One subcommand of the tool: its name, its line in --help and what runs it.
+struct Subcommand {
     std::string_view name;
     std::string_view synopsis; // the arguments after the name
     std::string_view purpose;
+    int (*run)(CliContext& context);
 };
 
 // The global options before the subcommand, read without touching what
@@ -29,11 +32,9 @@ struct GlobalParse {
     std::optional<GlobalOptions> options;
     int status = 0;
 };
-GlobalParse ParseGlobalOptions(int argc, char* argv[], std::span<const std::string_view> names,
-                               std::span<const SubcommandSummary> summaries);
+GlobalParse ParseGlobalOptions(int argc, char* argv[], std::span<const Subcommand> subcommands);
 
-// The --help text.
-std::string HelpText(std::span<const std::string_view> names,
-                     std::span<const SubcommandSummary> summaries);
+// The --help text, one line for each subcommand.
+std::string HelpText(std::span<const Subcommand> subcommands);
 
 } // namespace vell3::cli

@@ -12,6 +12,19 @@ constexpr int kMaxDpi = 2400;
 
 } // namespace
 
+bool PageOutput::Take(const std::string& option, const std::string& value) {
+    if (option == "--pdf") {
+        pdf = value;
+        return true;
+    }
+    const auto resolution = ParseInteger(value);
+    if (option != "--dpi" || !resolution || *resolution < kMinDpi || *resolution > kMaxDpi) {
+        return false;
+    }
+    dpi = *resolution;
+    return true;
+}
+
 std::optional<PrintOptions> ParsePrintOptions(const std::vector<std::string>& args,
                                               bool recipientOptions) {
     PrintOptions options;
@@ -34,15 +47,7 @@ std::optional<PrintOptions> ParsePrintOptions(const std::vector<std::string>& ar
         if (recipient && !recipientOptions) {
             return std::nullopt;
         }
-        if (arg == "--pdf") {
-            options.pdf = value;
-        } else if (arg == "--dpi") {
-            const auto dpi = ParseInteger(value);
-            if (!dpi || *dpi < kMinDpi || *dpi > kMaxDpi) {
-                return std::nullopt;
-            }
-            options.dpi = *dpi;
-        } else if (arg == "--line") {
+        if (arg == "--line") {
             if (options.lines.size() == kMaxNameLines) {
                 return std::nullopt;
             }
@@ -63,7 +68,7 @@ std::optional<PrintOptions> ParsePrintOptions(const std::vector<std::string>& ar
             options.fees.certFee = value;
         } else if (arg == "--return") {
             options.fees.returnFee = value;
-        } else {
+        } else if (!options.output.Take(arg, value)) {
             return std::nullopt;
         }
     }

@@ -16,12 +16,22 @@ inline constexpr const char* kPrintUsage =
     "                       [--zip TEXT] [--re TEXT] [--comment TEXT] [--postage TEXT]\n"
     "                       [--cert-fee TEXT] [--return TEXT] [--restricted [TEXT]]\n";
 
+// Where the pages of a printing command go: the default printer, or with
+// --pdf a PDF file at the resolution of --dpi (600 when not given).
+struct PageOutput {
+    std::optional<std::string> pdf;
+    int dpi = 600;
+
+    // Takes `--pdf FILE` or `--dpi N`; false for any other option and for a
+    // resolution that is not a whole number from 72 to 2400.
+    bool Take(const std::string& option, const std::string& value);
+};
+
 // The options of the commands that print mailers: where to (the default
 // printer, or a PDF at a resolution), the recipient (print only) and what the
 // main window's other entry fields would hold.
 struct PrintOptions {
-    std::optional<std::string> pdf;
-    int dpi = 600;
+    PageOutput output;
     std::vector<std::string> lines;
     std::string city;
     std::string state;

@@ -3,6 +3,7 @@
 
 #include "AppPaths.h"
 #include "CliContext.h"
+#include "CliFailures.h"
 #include "Commands.h"
 #include "GlobalOptions.h"
 #include "LocaleDates.h"
@@ -12,32 +13,34 @@
 #include <cstdlib>
 #include <iostream>
 #include <string_view>
-#include <vector>
 
 namespace {
 
 using vell3::cli::CliContext;
+using vell3::cli::Subcommand;
 
-struct Subcommand {
-    std::string_view name;
-    int (*run)(CliContext&);
-};
-
-// One subcommand a line.
-// clang-format off
+// Every subcommand, in the order --help lists them.
 constexpr Subcommand kSubcommands[] = {
-    {"barcodes", vell3::cli::RunBarcodes},
-    {"dbf", vell3::cli::RunDbf},
-    {"export", vell3::cli::RunExport},
-    {"import", vell3::cli::RunImport},
-    {"label", vell3::cli::RunLabel},
-    {"log", vell3::cli::RunLog},
-    {"massprint", vell3::cli::RunMassPrint},
-    {"print", vell3::cli::RunPrint},
-    {"report", vell3::cli::RunReport},
-    {"settings", vell3::cli::RunSettings},
+    {"barcodes", "--count N [OPTION]...", "pre-print label bar codes on blank mailers",
+     vell3::cli::RunBarcodes},
+    {"dbf", "info|dump|copy|pack FILE...", "show, copy or pack a dBASE table", vell3::cli::RunDbf},
+    {"export", "DB TEXTFILE", "write an address database to a name-and-address text file",
+     vell3::cli::RunExport},
+    {"import", "TEXTFILE DB [OPTION]", "add a name-and-address text file to an address database",
+     vell3::cli::RunImport},
+    {"label", "CUSTID SERIAL", "print the label number of a customer ID and serial",
+     vell3::cli::RunLabel},
+    {"log", "clear --save FILE|--no-save", "empty the mailing log, its rows saved or not",
+     vell3::cli::RunLog},
+    {"massprint", "DB [OPTION]...", "print one mailer for every record of an address database",
+     vell3::cli::RunMassPrint},
+    {"print", "[OPTION]...", "print one mailer with the next number of the sequence",
+     vell3::cli::RunPrint},
+    {"report", "KIND [OPTION]...", "print the mailing log as a full, short or firm-book report",
+     vell3::cli::RunReport},
+    {"settings", "[--save]", "print the saved settings (and write them back)",
+     vell3::cli::RunSettings},
 };
-// clang-format on
 
 // The offscreen platform complains about a missing runtime folder it never uses.
 void QuietMessages(QtMsgType type, const QMessageLogContext& context, const QString& message) {
@@ -45,24 +48,6 @@ void QuietMessages(QtMsgType type, const QMessageLogContext& context, const QStr
         return;
     }
     std::cerr << qPrintable(qFormatLogMessage(type, context, message)) << '\n';
-}
-
-// The lines of --help; a subcommand without one is listed by its name.
-constexpr vell3::cli::SubcommandSummary kSummaries[] = {
-    {"barcodes", "--count N [OPTION]...", "pre-print label bar codes on blank mailers"},
-    {"dbf", "info|dump|copy|pack FILE...", "show, copy or pack a dBASE table"},
-    {"label", "CUSTID SERIAL", "print the label number of a customer ID and serial"},
-    {"log", "clear --save FILE|--no-save", "empty the mailing log, its rows saved or not"},
-    {"print", "[OPTION]...", "print one mailer with the next number of the sequence"},
-    {"settings", "[--save]", "print the saved settings (and write them back)"},
-};
-
-std::vector<std::string_view> SubcommandNames() {
-    std::vector<std::string_view> names;
-    for (const auto& command : kSubcommands) {
-        names.push_back(command.name);
-    }
-    return names;
 }
 
 int Usage() {
@@ -80,8 +65,7 @@ int main(int argc, char* argv[]) {
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
     }
     qInstallMessageHandler(QuietMessages);
-    const auto names = SubcommandNames();
-    const auto parsed = vell3::cli::ParseGlobalOptions(argc, argv, names, kSummaries);
+    const auto parsed = vell3::cli::ParseGlobalOptions(argc, argv, kSubcommands);
     if (!parsed.options) {
         return parsed.status;
     }
@@ -100,9 +84,9 @@ int main(int argc, char* argv[]) {
     context.programFolder = folders.shipped;
     context.dataFolder = folders.writable;
     context.settingsFile = parsed.options->settingsFile.value_or(vell3::DefaultSettingsFile());
-    for (const auto& command : kSubcommands) {
+    for (const Subcommand& command : kSubcommands) {
         if (command.name == name) {
-            return command.run(context);
+            return vell3::cli::RunReportingFailures(command.run, context);
         }
     }
     return Usage();

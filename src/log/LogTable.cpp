@@ -1,6 +1,7 @@
 #include "LogTable.h"
 
 #include "LogFields.h"
+#include "SharedTableSetup.h"
 
 #include <filesystem>
 #include <system_error>
@@ -20,13 +21,7 @@ void MakeLogFolder(const std::string& logPath) {
 void ConfigureLogTable(TTzDbf& table, const std::string& logPath) {
     table.Close();
     table.SetDbfFileName(logPath);
-    table.SetDbfFields(LogFieldDefinitions());
-    table.SetCreateIfNotFound(true);
-    table.SetHideDeletedRecs(false);
-    table.SetTableLanguage(tables::TableLanguage::tlOem);
-    table.SetReadOnly(false);
-    table.SetExclusive(false);
-    table.SetCreateIndex(tables::CreateIndexMode::ciNotFound);
+    tables::ConfigureSharedTable(table, LogFieldDefinitions());
 }
 
 void OpenLogForPrinting(const std::string& logPath) {

@@ -1,7 +1,6 @@
 #include "PrintJob.h"
 
 #include "MailerSequence.h"
-#include "PrintMessages.h"
 #include "SettingsFile.h"
 #include "SharedSerial.h"
 #include "UserError.h"
@@ -15,17 +14,16 @@ PrintResult RunPrintCommand(PrintContext& context, const MailerEntry& entry, Pri
         AdvanceMailerNumber(settings);
     } catch (const UserError& error) {
         context.callbacks.Tell(error.what());
-        return {PrintOutcome::Refused, {}};
+        return {PrintOutcome::Refused, PrintRefusal::SequenceNotValid, {}};
     }
     if (settings.ShowMailerBeforePrint && context.callbacks.confirmMailerNumber &&
         !context.callbacks.confirmMailerNumber(settings)) {
         saved.RestoreInto(settings);
-        return {PrintOutcome::Cancelled, {}};
+        return {PrintOutcome::Cancelled, PrintRefusal::None, {}};
     }
     if (settings.PrintBarCode && settings.CustID == kUnsetCustomerId) {
-        context.callbacks.Tell(kZeroCustomerIdMessage);
         saved.RestoreInto(settings);
-        return {PrintOutcome::Refused, {}};
+        return {PrintOutcome::Refused, PrintRefusal::ZeroCustomerId, {}};
     }
     // The stepped sequence reaches the settings file before the number goes
     // on paper: after a crash, a kill or a power cut a later run never prints
@@ -36,7 +34,7 @@ PrintResult RunPrintCommand(PrintContext& context, const MailerEntry& entry, Pri
     } catch (const UserError& error) {
         saved.RestoreInto(settings);
         context.callbacks.Tell(error.what());
-        return {PrintOutcome::Refused, {}};
+        return {PrintOutcome::Refused, PrintRefusal::SequenceNotSaved, {}};
     }
     return PrintCurrentMailer(context, entry, page);
 }

@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
+#include <string>
+#include <vector>
+
 namespace vell3::test {
 namespace {
 
@@ -25,6 +29,40 @@ TEST(GlobalOptions, HelpAndVersionAnswerOnStandardOutput) {
         version.out.starts_with("vell3-cli (Vell3 Certified Mail) " VELL3_VERSION_TEXT "\n"))
         << version.out;
     EXPECT_TRUE(version.err.empty()) << version.err;
+}
+
+// The help lists every subcommand with its arguments and purpose, and each
+// name it lists is one the tool runs: that subcommand answers an argument it
+// cannot take with its own usage, not the tool's.
+TEST(GlobalOptions, HelpListsEverySubcommandTheToolRuns) {
+    TempFolder config;
+    const std::string help = RunCli({"--help"}, config.Path()).out;
+    const std::string heading =
+        "Subcommands (each prints its own usage when its arguments are wrong):\n";
+    const std::size_t start = help.find(heading);
+    ASSERT_NE(start, std::string::npos) << help;
+    std::vector<std::string> listed;
+    std::istringstream lines(help.substr(start + heading.size()));
+    for (std::string line; std::getline(lines, line) && !line.empty();) {
+        // A subcommand's line; a synopsis too long for its column puts the
+        // purpose on a line of its own.
+        ASSERT_TRUE(line.starts_with("  ")) << line;
+        if (line[2] != ' ') {
+            listed.push_back(line.substr(2, line.find(' ', 2) - 2));
+        }
+    }
+    EXPECT_EQ(listed,
+              (std::vector<std::string>{"barcodes", "dbf", "export", "import", "label", "log",
+                                        "massprint", "print", "report", "settings"}));
+    for (const std::string& name : listed) {
+        const CliResult result = RunCli({name, "--no-such-option"}, config.Path());
+        EXPECT_EQ(result.status, 2) << name;
+        EXPECT_TRUE(result.err.starts_with("usage: vell3-cli " + name + " ")) << result.err;
+        EXPECT_EQ(result.out, "") << name;
+    }
+    const CliResult unknown = RunCli({"nosuchcommand"}, config.Path());
+    EXPECT_EQ(unknown.status, 2);
+    EXPECT_TRUE(unknown.err.starts_with("usage: vell3-cli [--program-folder DIR]")) << unknown.err;
 }
 
 TEST(GlobalOptions, BadUsageSaysWhatAndExitsTwo) {

@@ -125,6 +125,26 @@ class MailingCommands(unittest.TestCase):
         self.assertTrue(result.stderr.startswith("Error # 210"), result.stderr)
         self.assertFalse(os.path.exists(self.path("m.pdf")))
 
+    def test_print_refusals_leave_the_sequence_and_print_nothing(self):
+        cases = [
+            (SETTINGS.replace("12-345-6789", "00-000-0000"),
+             'You can not print a Mailer with "00-000-0000" as a Customer ID.\n\n'
+             "Please enter in a Customer ID, and try again.\n"),
+            (SETTINGS.replace("00000041", "12ab"), "'12ab' is not a valid integer value\n"),
+        ]
+        for settings, message in cases:
+            with self.subTest(message=message):
+                self.write_settings(settings)
+                with open(self.path("vell3.ini"), encoding="utf-8") as before_file:
+                    before = before_file.read()
+                result = self.cli("print", "--pdf", self.path("m.pdf"))
+                self.assertEqual((result.returncode, result.stdout, result.stderr),
+                                 (1, "", message))
+                self.assertFalse(os.path.exists(self.path("m.pdf")))
+                self.assertFalse(os.path.exists(self.log_path()) and self.rows())
+                with open(self.path("vell3.ini"), encoding="utf-8") as after_file:
+                    self.assertEqual(after_file.read(), before)
+
     def test_concurrent_prints_lose_no_row(self):
         processes, prints = 4, 5
         for n in range(processes):

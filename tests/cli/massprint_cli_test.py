@@ -105,6 +105,19 @@ class MassPrint(unittest.TestCase):
         self.assertFalse(os.path.exists(self.path("Reports", "report3.dbf")))
         self.assertEqual(self.serial(), "00000041")
 
+    def test_zero_customer_id_stops_in_the_runs_own_words(self):
+        with open(self.path("vell3.ini"), "w", encoding="utf-8") as out:
+            out.write(SETTINGS.replace("12-345-6789", "00-000-0000"))
+        db = self.make("people.dbf")
+        pdf = self.path("zero.pdf")
+        status, out, err = self.cli("massprint", db, "--pdf", pdf)
+        self.assertEqual((status, out), (1, ""))
+        self.assertEqual(err, 'You can not print a Mailer with "00-000-0000" as a Customer ID. '
+                              "(DUNS No.)\n\nPlease enter in a Customer ID (DUNS No.), and try "
+                              "again.\n")
+        self.assertFalse(os.path.exists(pdf))
+        self.assertEqual(self.serial(), "00000041")
+
     def test_missing_database_is_an_engine_error(self):
         status, out, err = self.cli("massprint", self.path("nothere.dbf"))
         self.assertEqual(status, 2)

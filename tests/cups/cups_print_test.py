@@ -1,8 +1,10 @@
 """Prints a mailer with `vell3-cli print` through the tests' CUPS queue (no
 --pdf) and reads back the PDF that cups-pdf wrote: both Code 128 symbols scan
-with zbarimg, and the mailing log holds the row.
+with zbarimg, and the mailing log holds the row. A report of the log goes
+through the queue as the print job "ReportPrinter Report".
 Usage: cups_print_test.py VELL3_CLI CUPS_OUT_DIR (CUPS_SERVER set)"""
 import os
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -83,6 +85,24 @@ class CupsPrint(unittest.TestCase):
         self.assertEqual([(r["SENTNAME0"], r["MAILERNUM"]) for r in rows],
                          [("john smith", "7112 3456 7890 0000 0423")])
 
+
+    def test_a_report_through_the_queue(self):
+        # The report definitions ship beside the tool.
+        shutil.copy(os.path.join(os.path.dirname(CLI), "Vell3.rav"), self.dir.name)
+        cli = [CLI, "--program-folder", self.dir.name, "--settings", self.path("vell3.ini")]
+        done = subprocess.run(cli + ["print", "--pdf", self.path("m.pdf"), "--line", "Ann Lee"],
+                              capture_output=True)
+        self.assertEqual(done.returncode, 0, done.stderr.decode())
+        before = pdfs()
+        done = subprocess.run(cli + ["report", "short"], capture_output=True)
+        self.assertEqual((done.returncode, done.stdout.decode(), done.stderr.decode()),
+                         (0, "1 page\n", ""))
+        pdf = wait_for_new_pdf(before)
+        self.assertIsNotNone(pdf, "cups-pdf wrote no PDF into " + OUT)
+        self.assertIn("ReportPrinter_Report", os.path.basename(pdf))
+        info = subprocess.run(["pdfinfo", pdf], capture_output=True).stdout.decode()
+        self.assertRegex(info, r"Pages:\s+1\n")
+        self.assertRegex(info, r"Page size:\s+612 x 792 pts")
 
 if __name__ == "__main__":
     CLI = sys.argv.pop(1)

@@ -5,7 +5,6 @@
 #include "PrintJob.h"
 #include "LockHolder.h"
 #include "MailingTestSupport.h"
-#include "PrintMessages.h"
 
 #include <chrono>
 #include <filesystem>
@@ -20,8 +19,13 @@ constexpr const char* kGrouped42 = "7112 3456 7890 0000 0423";
 class PrintJobTest : public test::MailingTest {
 protected:
     PrintContext Context() {
-        PrintContext context{
-            settings_, SettingsPath(), LogPath(), {"Ambervale", "", "", "", ""}, {}, {}, 300ms};
+        PrintContext context{.settings = settings_,
+                             .settingsFile = SettingsPath(),
+                             .logPath = LogPath(),
+                             .senderLines = {"Ambervale", "", "", "", ""},
+                             .callbacks = {},
+                             .baseFont = {},
+                             .logLockWait = 300ms};
         context.callbacks.error = [this](const std::string& message) {
             messages_.push_back(message);
         };
@@ -111,8 +115,11 @@ TEST_F(PrintJobTest, TheUnsetCustomerIdIsRefusedInBarcodeMode) {
     settings_.CustID = kUnsetCustomerId;
     const std::string fileBefore = tables::test::ReadFileBytes(SettingsPath());
     PrintContext context = Context();
-    EXPECT_EQ(RunPrintCommand(context, Entry(), page_).outcome, PrintOutcome::Refused);
-    EXPECT_EQ(messages_, std::vector<std::string>{kZeroCustomerIdMessage});
+    const PrintResult result = RunPrintCommand(context, Entry(), page_);
+    EXPECT_EQ(result.outcome, PrintOutcome::Refused);
+    EXPECT_EQ(result.refusal, PrintRefusal::ZeroCustomerId);
+    // Told by the caller in its own words, not by the print path.
+    EXPECT_TRUE(messages_.empty());
     EXPECT_EQ(settings_.SerialNum, "00000041");
     EXPECT_EQ(tables::test::ReadFileBytes(SettingsPath()), fileBefore);
     EXPECT_TRUE(page_.Events().empty());
@@ -130,11 +137,25 @@ TEST_F(PrintJobTest, ARefusedSettingsWritePrintsNothing) {
     tables::test::WriteFileBytes(PathOf("plain"), "a file");
     PrintContext context = Context();
     context.settingsFile = PathOf("plain/vell3.ini");
-    EXPECT_EQ(RunPrintCommand(context, Entry(), page_).outcome, PrintOutcome::Refused);
+    const PrintResult result = RunPrintCommand(context, Entry(), page_);
+    EXPECT_EQ(result.outcome, PrintOutcome::Refused);
+    EXPECT_EQ(result.refusal, PrintRefusal::SequenceNotSaved);
     EXPECT_EQ(messages_, std::vector<std::string>{"Unable to write to vell3.ini"});
     EXPECT_EQ(settings_.SerialNum, "00000041");
     EXPECT_TRUE(page_.Events().empty());
     EXPECT_FALSE(std::filesystem::exists(LogPath()));
+}
+
+// A sequence that cannot step is refused with the text that says why.
+TEST_F(PrintJobTest, ASerialThatIsNoNumberIsRefused) {
+    settings_.SerialNum = "12ab";
+    PrintContext context = Context();
+    const PrintResult result = RunPrintCommand(context, Entry(), page_);
+    EXPECT_EQ(result.outcome, PrintOutcome::Refused);
+    EXPECT_EQ(result.refusal, PrintRefusal::SequenceNotValid);
+    EXPECT_EQ(messages_, std::vector<std::string>{"'12ab' is not a valid integer value"});
+    EXPECT_EQ(settings_.SerialNum, "12ab");
+    EXPECT_TRUE(page_.Events().empty());
 }
 
 // A log that cannot take the row stops the print with the engine's error

@@ -11,7 +11,7 @@ namespace vell3::tables {
 class TTzDbf;
 }
 
-namespace vell3::addresses {
+namespace vell3::mailing {
 
 // The question that opens a Mass Print run; the count includes the records
 // marked deleted, which are printed like the others.
@@ -27,12 +27,23 @@ inline constexpr const char* kMassPrintZeroCustomerIdMessage =
 // and reads them back, the headless tool reads the record itself.
 struct MassPrintSteps {
     // The mailer entry for the table's current record.
-    std::function<mailing::MailerEntry()> entry;
+    std::function<MailerEntry()> entry;
     // The table moved: its current record number and record count.
     std::function<void(std::uint32_t recNo, std::uint32_t recordCount)> position;
     // Asked before each mailer with its 1-based number and the run's total;
     // false stops the run there (the progress window's Cancel).
     std::function<bool(std::uint32_t mailer, std::uint32_t total)> keepGoing;
+};
+
+// Whether a run confirms its numbers with the Mailer Number dialog as the
+// caller's settings say, or first switches ShowMailerBeforePrint on in them,
+// so that the number of every run is confirmed at least before its first
+// mailer (as File > Mass Print does). The switch stays in the caller's
+// settings after the run, unless the dialog's "Do not show this screen
+// again" turns it off.
+enum class MailerNumberDialog {
+    AsSettingsSay,
+    SwitchedOnForTheRun,
 };
 
 enum class MassPrintEnd {
@@ -50,16 +61,17 @@ struct MassPrintResult {
 
 // Prints and logs one mailer for every record of an open address table, in
 // record order, deleted records included, each through the Print command's
-// path: step, Mailer Number dialog while ShowMailerBeforePrint is on (which
-// the run switches on first), customer-ID check, the stepped sequence saved
-// to the settings file, print, log row. A mailer not printed because the run
-// stops before it uses no number; the mailers printed stay printed and logged.
-MassPrintResult RunMassPrint(tables::TTzDbf& table, mailing::PrintContext& context, PrintPage& page,
-                             const MassPrintSteps& steps);
+// path: step, Mailer Number dialog while ShowMailerBeforePrint is on,
+// customer-ID check (refused in the run's own words), the stepped sequence
+// saved to the settings file, print, log row. A mailer not printed because
+// the run stops before it uses no number; the mailers printed stay printed
+// and logged.
+MassPrintResult RunMassPrint(tables::TTzDbf& table, PrintContext& context, PrintPage& page,
+                             const MassPrintSteps& steps, MailerNumberDialog dialog);
 
-// The mailer entry of an address record as the window shows it: the memo's
-// lines, city, state and ZIP trimmed of the table's padding, with the RE,
-// comment and fee texts of `fees`.
-mailing::MailerEntry EntryOfRecord(tables::TTzDbf& table, const mailing::MailerEntry& fees);
+// The mailer entry of an address record as the window shows it: the
+// record's address with city and state as far as their entry fields admit
+// them, and the RE, comment and fee texts of `fees`.
+MailerEntry EntryOfRecord(tables::TTzDbf& table, const MailerEntry& fees);
 
-} // namespace vell3::addresses
+} // namespace vell3::mailing

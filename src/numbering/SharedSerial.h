@@ -2,6 +2,7 @@
 
 #include "AppSettings.h"
 
+#include <chrono>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -15,8 +16,12 @@ namespace vell3 {
 inline constexpr const char* kSharedSerialFile = "LastSerial.ini";
 inline constexpr const char* kSharedSerialLockFile = "LastSerial.lck";
 
-// How long a desk waits for another desk's turn before it gives up.
-inline constexpr int kSharedSerialWaitMilliseconds = 30000;
+// How long a desk waits for the other desks' turns before it gives up. A turn
+// reads and rewrites two small files on a network drive, each flushed to
+// disk, which normally takes well under a second even over a slow share; 30
+// seconds lets a queue of desks printing at once all take their turns, yet
+// ends the wait on a desk whose lock is held by a program that hangs.
+inline constexpr std::chrono::milliseconds kSharedSerialLockWait{30000};
 
 // The later of two serials on the cycle that counts up 00000001 ... 99999999
 // and wraps to 00000001 (00000000 stands just before 00000001): of two

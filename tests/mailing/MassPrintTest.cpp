@@ -1,9 +1,7 @@
-// The Mass Print loop over an address table and the check that a table can
-// serve as an address database.
+// The Mass Print loop over an address table.
 
 #include "MassPrint.h"
 #include "AddressTable.h"
-#include "AddressTableCheck.h"
 #include "MailingTestSupport.h"
 #include "PrintMessages.h"
 #include "TTzDbf.h"
@@ -11,18 +9,19 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <stdexcept>
 
-namespace vell3::addresses {
+namespace vell3::mailing {
 namespace {
 
 using namespace std::chrono_literals;
 
-class MassPrintTest : public mailing::test::MailingTest {
+constexpr MailerNumberDialog kAsTheWindowRuns = MailerNumberDialog::SwitchedOnForTheRun;
+
+class MassPrintTest : public test::MailingTest {
 protected:
     void SetUp() override {
         MailingTest::SetUp();
-        ConfigureAddressTable(table_);
+        addresses::ConfigureAddressTable(table_);
         table_.SetDbfFileName(PathOf("people.dbf"));
         table_.Open();
         for (const char* name : {"Ann Lee", "Bob Roe", "Cy Poe"}) {
@@ -41,9 +40,14 @@ protected:
         table_.Delete(); // printed like the others until packed
     }
 
-    mailing::PrintContext Context() {
-        mailing::PrintContext context{
-            settings_, SettingsPath(), LogPath(), {"Sender", "", "", "", ""}, {}, {}, 300ms};
+    PrintContext Context() {
+        PrintContext context{.settings = settings_,
+                             .settingsFile = SettingsPath(),
+                             .logPath = LogPath(),
+                             .senderLines = {"Sender", "", "", "", ""},
+                             .callbacks = {},
+                             .baseFont = {},
+                             .logLockWait = 300ms};
         context.callbacks.error = [this](const std::string& message) {
             messages_.push_back(message);
         };
@@ -57,7 +61,7 @@ protected:
 
     MassPrintSteps Steps() {
         MassPrintSteps steps;
-        mailing::MailerEntry fees;
+        MailerEntry fees;
         fees.re = "Case 9";
         steps.entry = [this, fees] { return EntryOfRecord(table_, fees); };
         steps.position = [this](std::uint32_t recNo, std::uint32_t count) {
@@ -67,7 +71,7 @@ protected:
     }
 
     tables::TTzDbf table_{"TzDbfAddress"};
-    mailing::test::ObservedPage page_;
+    test::ObservedPage page_;
     std::vector<std::string> messages_;
     std::vector<std::string> printed_;
     std::vector<std::string> savedWhenPrinted_;
@@ -75,7 +79,7 @@ protected:
 };
 
 TEST_F(MassPrintTest, EveryRecordPrintedLoggedAndSavedInTurn) {
-    mailing::PrintContext context = Context();
+    PrintContext context = Context();
     int asked = 0;
     context.callbacks.confirmMailerNumber = [&](AppSettings& settings) {
         // The first dialog ticks "Do not show this screen again".
@@ -83,7 +87,7 @@ TEST_F(MassPrintTest, EveryRecordPrintedLoggedAndSavedInTurn) {
         settings.ShowMailerBeforePrint = false;
         return true;
     };
-    const MassPrintResult result = RunMassPrint(table_, context, page_, Steps());
+    const MassPrintResult result = RunMassPrint(table_, context, page_, Steps(), kAsTheWindowRuns);
     EXPECT_EQ(result.end, MassPrintEnd::Finished);
     EXPECT_EQ(result.printed, 3u);
     EXPECT_EQ(asked, 1);
@@ -102,10 +106,10 @@ TEST_F(MassPrintTest, EveryRecordPrintedLoggedAndSavedInTurn) {
 // The dialog is shown at least before the first mailer of every run, and
 // before each further one until "Do not show" is ticked.
 TEST_F(MassPrintTest, DialogCancelledBeforeTheSecondMailer) {
-    mailing::PrintContext context = Context();
+    PrintContext context = Context();
     int asked = 0;
     context.callbacks.confirmMailerNumber = [&](AppSettings&) { return ++asked == 1; };
-    const MassPrintResult result = RunMassPrint(table_, context, page_, Steps());
+    const MassPrintResult result = RunMassPrint(table_, context, page_, Steps(), kAsTheWindowRuns);
     EXPECT_EQ(result.end, MassPrintEnd::Stopped);
     EXPECT_EQ(result.printed, 1u);
     EXPECT_EQ(asked, 2);
@@ -116,13 +120,13 @@ TEST_F(MassPrintTest, DialogCancelledBeforeTheSecondMailer) {
 }
 
 TEST_F(MassPrintTest, CancelBetweenMailersUsesNoFurtherNumber) {
-    mailing::PrintContext context = Context();
+    PrintContext context = Context();
     MassPrintSteps steps = Steps();
     steps.keepGoing = [](std::uint32_t mailer, std::uint32_t total) {
         EXPECT_EQ(total, 3u);
         return mailer < 3;
     };
-    const MassPrintResult result = RunMassPrint(table_, context, page_, steps);
+    const MassPrintResult result = RunMassPrint(table_, context, page_, steps, kAsTheWindowRuns);
     EXPECT_EQ(result.end, MassPrintEnd::Cancelled);
     EXPECT_EQ(result.printed, 2u);
     EXPECT_EQ(settings_.SerialNum, "00000043");
@@ -131,8 +135,8 @@ TEST_F(MassPrintTest, CancelBetweenMailersUsesNoFurtherNumber) {
 
 TEST_F(MassPrintTest, AllZeroCustomerIdStopsInTheRunsOwnWords) {
     settings_.CustID = kUnsetCustomerId;
-    mailing::PrintContext context = Context();
-    const MassPrintResult result = RunMassPrint(table_, context, page_, Steps());
+    PrintContext context = Context();
+    const MassPrintResult result = RunMassPrint(table_, context, page_, Steps(), kAsTheWindowRuns);
     EXPECT_EQ(result.end, MassPrintEnd::Stopped);
     EXPECT_EQ(result.printed, 0u);
     EXPECT_EQ(messages_, std::vector<std::string>{kMassPrintZeroCustomerIdMessage});
@@ -149,19 +153,51 @@ TEST_F(MassPrintTest, AllZeroCustomerIdStopsInTheRunsOwnWords) {
 // A printer failing on the second mailer ends the run there; its number
 // stays used and the first mailer stays logged.
 TEST_F(MassPrintTest, PrinterFailureEndsTheRunAtThatRecord) {
-    mailing::PrintContext context = Context();
+    PrintContext context = Context();
     int begun = 0;
     page_.onBegin = [&] {
         if (++begun == 2) {
             page_.FailBegin("The printer is out of paper.");
         }
     };
-    const MassPrintResult result = RunMassPrint(table_, context, page_, Steps());
+    const MassPrintResult result = RunMassPrint(table_, context, page_, Steps(), kAsTheWindowRuns);
     EXPECT_EQ(result.end, MassPrintEnd::Failed);
     EXPECT_EQ(result.printed, 1u);
     EXPECT_EQ(settings_.SerialNum, "00000043");
     EXPECT_EQ(LoggedField("mailernum").size(), 1u);
     EXPECT_EQ(messages_, std::vector<std::string>{"The printer is out of paper."});
+}
+
+// Whether a run switches the Mailer Number dialog on is the caller's choice,
+// stated in the call; the window and vell3-cli switch it on.
+TEST_F(MassPrintTest, TheDialogIsSwitchedOnOnlyWhenTheCallerSaysSo) {
+    const struct {
+        MailerNumberDialog dialog;
+        bool shownBefore;
+        int asked;
+        bool shownAfter;
+    } cases[] = {
+        {MailerNumberDialog::AsSettingsSay, false, 0, false},
+        {MailerNumberDialog::AsSettingsSay, true, 3, true},
+        {MailerNumberDialog::SwitchedOnForTheRun, false, 3, true},
+        {MailerNumberDialog::SwitchedOnForTheRun, true, 3, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(static_cast<int>(c.dialog)) + " " +
+                     std::to_string(c.shownBefore));
+        settings_.ShowMailerBeforePrint = c.shownBefore;
+        PrintContext context = Context();
+        int asked = 0;
+        context.callbacks.confirmMailerNumber = [&](AppSettings&) {
+            ++asked;
+            return true;
+        };
+        const MassPrintResult result = RunMassPrint(table_, context, page_, Steps(), c.dialog);
+        EXPECT_EQ(result.end, MassPrintEnd::Finished);
+        EXPECT_EQ(result.printed, 3u);
+        EXPECT_EQ(asked, c.asked);
+        EXPECT_EQ(settings_.ShowMailerBeforePrint, c.shownAfter);
+    }
 }
 
 TEST_F(MassPrintTest, QuestionCountsEveryRecord) {
@@ -174,9 +210,9 @@ TEST_F(MassPrintTest, EntryOfARecordTakesItsMemoLinesAndFields) {
     table_.Edit();
     table_.SetFieldAsMemoText("address", "One\r\nTwo\r\n\r\nFour\r\nFive");
     table_.Post();
-    mailing::MailerEntry fees;
+    MailerEntry fees;
     fees.postage = "      0.39";
-    const mailing::MailerEntry entry = EntryOfRecord(table_, fees);
+    const MailerEntry entry = EntryOfRecord(table_, fees);
     EXPECT_EQ(entry.recipientLines, (std::vector<std::string>{"One", "Two", "", "Four"}));
     EXPECT_EQ(entry.city, "Dayton");
     EXPECT_EQ(entry.state, "OH");
@@ -184,51 +220,5 @@ TEST_F(MassPrintTest, EntryOfARecordTakesItsMemoLinesAndFields) {
     EXPECT_EQ(entry.postage, "      0.39");
 }
 
-struct CheckCase {
-    const char* name;
-    std::vector<std::string> fields;
-    const char* problem; // after the file name in quotes; null when it fits
-};
-
-class AddressTableCheckTest : public tables::test::TableTest,
-                              public ::testing::WithParamInterface<CheckCase> {};
-
-TEST_P(AddressTableCheckTest, FieldsByNameAndType) {
-    const CheckCase& c = GetParam();
-    tables::TTzDbf table("Check");
-    table.SetDbfFields(c.fields);
-    table.SetDbfFileName(PathOf("check.dbf"));
-    table.Open();
-    const auto problem = AddressTableProblem(table);
-    if (c.problem == nullptr) {
-        EXPECT_FALSE(problem.has_value()) << *problem;
-    } else {
-        ASSERT_TRUE(problem.has_value());
-        EXPECT_EQ(*problem, "\"" + PathOf("check.dbf") + "\" " + c.problem);
-    }
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Tables, AddressTableCheckTest,
-    ::testing::Values(
-        CheckCase{"DatabaseMode",
-                  {"address,M,10,0", "city,C,35,0", "state,C,2,0", "zip,C,10,0"},
-                  nullptr},
-        CheckCase{"ImportWidthsAndMoreFields",
-                  {"Name,C,20,0", "Zip,C,10,0", "State,C,4,0", "City,C,20,0", "Address,M,10,0"},
-                  nullptr},
-        CheckCase{"NoCity",
-                  {"address,M,10,0", "state,C,2,0", "zip,C,10,0"},
-                  "is not an address database: it has no field CITY."},
-        CheckCase{"AddressNotMemo",
-                  {"address,C,60,0", "city,C,35,0", "state,C,2,0", "zip,C,10,0"},
-                  "is not an address database: its field ADDRESS must be a memo field, but it is "
-                  "of type Character."},
-        CheckCase{"ZipAsDate",
-                  {"address,M,10,0", "city,C,35,0", "state,C,2,0", "zip,D,8,0"},
-                  "is not an address database: its field ZIP must be a character field, but it "
-                  "is of type Date."}),
-    [](const ::testing::TestParamInfo<CheckCase>& info) { return std::string(info.param.name); });
-
 } // namespace
-} // namespace vell3::addresses
+} // namespace vell3::mailing

@@ -142,6 +142,26 @@ TEST_F(SharedSerialTest, SharedFileThatCannotBeWrittenStopsBeforeTheSettings) {
     EXPECT_EQ(desk.SerialNum, "00000005");
 }
 
+TEST_F(SharedSerialTest, LockFileThatCannotBeOpenedStopsBeforeEverything) {
+    // A folder where the lock file should be: it can be neither opened nor made.
+    std::filesystem::create_directories(share.File(kSharedSerialLockFile));
+    SetShared("[LastSerial]\n12-345-6789=00000041\n");
+    AppSettings desk = Desk("00000005");
+    bool saved = false;
+    const auto start = std::chrono::steady_clock::now();
+    try {
+        SaveSteppedSequence(desk, [&](const AppSettings&) { saved = true; });
+        ADD_FAILURE() << "no error";
+    } catch (const UserError& error) {
+        EXPECT_EQ(std::string(error.what()), "Unable to open " + share.File(kSharedSerialLockFile));
+    }
+    // Not a lock another desk holds: no waiting for it.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, kSharedSerialLockWait / 10);
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(desk.SerialNum, "00000005");
+    EXPECT_EQ(Shared(), "00000041");
+}
+
 TEST_F(SharedSerialTest, WaitsWhileAnotherDeskHoldsTheLock) {
     const int fd = ::open(share.File(kSharedSerialLockFile).c_str(), O_RDWR | O_CREAT, 0644);
     ASSERT_GE(fd, 0);

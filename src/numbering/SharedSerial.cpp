@@ -1,17 +1,15 @@
 #include "SharedSerial.h"
 
+#include "ByteRangeLock.h"
+#include "LockRetry.h"
 #include "MailerSequence.h"
+#include "PosixFile.h"
 #include "ProfileFile.h"
 #include "UserError.h"
 
 #include <cerrno>
-#include <chrono>
 #include <cstdint>
 #include <optional>
-#include <thread>
-
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace vell3 {
 
@@ -20,7 +18,6 @@ namespace {
 constexpr const char* kSerialSection = "LastSerial";
 constexpr std::int64_t kCycle = 99999999; // serials 00000001 ... 99999999
 constexpr std::size_t kSerialDigits = 8;
-constexpr auto kLockRetry = std::chrono::milliseconds(5);
 
 std::optional<std::int64_t> SerialValue(std::string_view serial) {
     if (serial.size() != kSerialDigits) {
@@ -36,37 +33,33 @@ std::optional<std::int64_t> SerialValue(std::string_view serial) {
     return value;
 }
 
-// The whole lock file, write-locked through its own open file description:
-// a lock of this open file, not of the process, released when the object goes.
-class SharedSerialLock {
+// One desk's turn: the first byte of the lock file, write-locked through an
+// open file description of its own (a lock of this open file, not of the
+// process, as the table engine's locks are), released when the turn ends.
+class SharedSerialTurn {
 public:
-    explicit SharedSerialLock(const std::string& path) {
-        fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-        if (fd_ < 0) {
+    explicit SharedSerialTurn(const std::string& path) {
+        if (!file_.Open(path, tables::PosixFile::Access::ReadWrite) && !file_.Create(path)) {
             throw UserError("Unable to open " + path);
         }
-        struct flock lock {};
-        lock.l_type = F_WRLCK;
-        lock.l_whence = SEEK_SET;
-        lock.l_start = 0;
-        lock.l_len = 1;
-        const auto deadline = std::chrono::steady_clock::now() +
-                              std::chrono::milliseconds(kSharedSerialWaitMilliseconds);
-        while (::fcntl(fd_, F_OFD_SETLK, &lock) != 0) {
-            const bool busy = errno == EAGAIN || errno == EACCES || errno == EINTR;
-            if (!busy || std::chrono::steady_clock::now() >= deadline) {
-                ::close(fd_);
-                throw UserError("Unable to lock " + path);
-            }
-            std::this_thread::sleep_for(kLockRetry);
+        tables::RetryFor(kSharedSerialLockWait, tables::kLockRetryPause, [&] {
+            lock_.emplace(file_, 0, 1);
+            // Only another desk's lock passes by waiting; any other refusal
+            // ends the wait at once.
+            return lock_->Held() || !HeldElsewhere(errno);
+        });
+        if (!lock_->Held()) {
+            throw UserError("Unable to lock " + path);
         }
     }
-    ~SharedSerialLock() { ::close(fd_); } // closing the description drops its lock
-    SharedSerialLock(const SharedSerialLock&) = delete;
-    SharedSerialLock& operator=(const SharedSerialLock&) = delete;
 
 private:
-    int fd_ = -1;
+    static bool HeldElsewhere(int error) {
+        return error == EAGAIN || error == EACCES || error == EINTR;
+    }
+
+    tables::PosixFile file_;
+    std::optional<tables::ByteRangeLock> lock_; // released before the file closes
 };
 
 } // namespace
@@ -91,7 +84,7 @@ void SaveSteppedSequence(AppSettings& settings,
     }
     const std::string folder = WritableFolder(settings);
     const std::string path = folder + kSharedSerialFile;
-    const SharedSerialLock lock(folder + kSharedSerialLockFile);
+    const SharedSerialTurn turn(folder + kSharedSerialLockFile);
 
     ProfileFile file = ProfileFile::Read(path);
     std::string serial = settings.SerialNum;
