@@ -2,10 +2,11 @@
 
 #include "ReportRenderer.h"
 
-#include <QFile>
+#include <QFileInfo>
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QSaveFile>
 
 #include <algorithm>
 
@@ -44,19 +45,38 @@ bool RenderPages(ReportRenderer& renderer, QPagedPaintDevice& device, int fromPa
     return painter.end();
 }
 
-bool WriteReportPdf(ReportRenderer& renderer, const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+bool WriteReportPdf(ReportRenderer& renderer, const QString& path, QString* error) {
+    // The document goes to a file of its own beside the target and replaces
+    // it only once whole: a run that fails or is killed leaves any earlier
+    // file at the path as it was, never a part of the new one.
+    // Only a regular file (or a link to one) is replaced so: a device or a
+    // folder at the path would be swapped for a plain file.
+    const QFileInfo target(path);
+    if (target.exists() && !target.isFile()) {
+        if (error != nullptr) {
+            *error = QStringLiteral("not a regular file");
+        }
         return false;
+    }
+    QSaveFile file(path);
+    const auto fail = [&] {
+        if (error != nullptr) {
+            *error = file.errorString();
+        }
+        return false;
+    };
+    if (!file.open(QIODevice::WriteOnly)) {
+        return fail();
     }
     QPdfWriter writer(&file);
     writer.setResolution(kPdfResolution);
     writer.setCreator(QStringLiteral("Vell3 Certified Mail"));
     writer.setTitle(renderer.Definition().name);
     writer.setPageLayout(renderer.PageLayout());
-    const bool drawn = RenderPages(renderer, writer);
-    file.close();
-    return drawn && file.error() == QFileDevice::NoError;
+    if (!RenderPages(renderer, writer) || !file.commit()) {
+        return fail();
+    }
+    return true;
 }
 
 } // namespace vell3::report

@@ -1,10 +1,13 @@
 """Checks `vell3-cli report` end to end on a mailing log written by python-dbf,
 its PDFs read back with pdftotext and pdffonts. Usage: cli_report_test.py VELL3_CLI"""
 import os
+import resource
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
+import time
 import unittest
 
 import dbf
@@ -145,6 +148,112 @@ class ReportCommand(unittest.TestCase):
         self.assertEqual((done.returncode, done.stderr),
                          (1, 'The following reporting project does not exist:\n"%s"\n' % rav))
         self.assertFalse(os.path.exists(os.path.join(self.dir.name, "x.pdf")))
+
+    def start_report(self, out, limit=None):
+        """vell3-cli report short --pdf OUT as a child that runs on its own."""
+        def limited():
+            if limit is not None:
+                resource.setrlimit(resource.RLIMIT_FSIZE, (limit, limit))
+        return subprocess.Popen([CLI, "--program-folder", self.folder, "--settings",
+                                 os.path.join(self.dir.name, "vell3.ini"), "report", "short",
+                                 "--pdf", out], stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                                text=True, preexec_fn=limited)
+
+    @staticmethod
+    def written_into(pid, folder):
+        """How far the child has written the file it has open in the folder (None: none)."""
+        fds = "/proc/%d/fd" % pid
+        for fd in os.listdir(fds):
+            try:
+                target = os.readlink(os.path.join(fds, fd))
+                with open("/proc/%d/fdinfo/%s" % (pid, fd)) as info:
+                    fields = dict(line.split(":", 1) for line in info if ":" in line)
+            except OSError:
+                continue  # closed meanwhile
+            if target.startswith(folder + "/"):
+                return int(fields["pos"])
+        return None
+
+    def kill_when_written(self, out, at):
+        """Starts the report and kills it once it has written at least AT bytes."""
+        child = self.start_report(out)
+        deadline = time.monotonic() + 60
+        while True:
+            try:
+                written = self.written_into(child.pid, os.path.dirname(out))
+            except OSError:
+                written = None  # the child is ending
+            if written is not None and written >= at:
+                break
+            if child.poll() is not None or time.monotonic() > deadline:
+                child.communicate()
+                self.fail("the report ended (%s) before it had written %d bytes"
+                          % (child.returncode, at))
+            time.sleep(0.0005)
+        child.send_signal(signal.SIGKILL)
+        child.communicate()
+        self.assertEqual(child.returncode, -signal.SIGKILL)
+
+    def test_a_killed_or_cut_off_report_leaves_the_earlier_file_whole(self):
+        # Long enough that a kill lands while the pages are being written.
+        self.write_log([("Name %05d" % i,) + MAILERS[i % 5][1:] for i in range(20000)])
+        folder = os.path.join(self.dir.name, "out")
+        os.makedirs(folder)
+        out = os.path.join(folder, "report.pdf")
+        done = self.start_report(out)
+        stdout, stderr = done.communicate()
+        self.assertEqual((done.returncode, stdout), (0, "445 pages\n"), stderr)
+        with open(out, "rb") as f:
+            earlier = f.read()
+        size = len(earlier)
+
+        for at in (1, size // 3, 2 * size // 3):
+            with self.subTest(killed_at=at):
+                self.kill_when_written(out, at)
+                with open(out, "rb") as f:
+                    self.assertTrue(f.read() == earlier, "the earlier report was changed")
+                self.assertEqual(os.listdir(folder), ["report.pdf"])
+
+        # A file system that fills up half-way (the file-size limit): the
+        # program dies of the signal or reports the failed write.
+        cut = self.start_report(out, limit=size // 2)
+        _, stderr = cut.communicate()
+        if cut.returncode != -signal.SIGXFSZ:
+            self.assertEqual((cut.returncode, stderr),
+                             (1, 'Cannot write the file "%s": File too large\n' % out))
+        with open(out, "rb") as f:
+            self.assertTrue(f.read() == earlier, "the earlier report was changed")
+        self.assertEqual(os.listdir(folder), ["report.pdf"])
+
+        # Without an earlier file, a killed run leaves none.
+        os.remove(out)
+        self.kill_when_written(out, size // 2)
+        self.assertEqual(os.listdir(folder), [])
+
+    def test_only_a_regular_file_is_replaced(self):
+        self.write_log(MAILERS)
+        folder = os.path.join(self.dir.name, "out")
+        os.makedirs(folder)
+        # A link is followed to its file, which gets the report; the link stays.
+        target = os.path.join(folder, "real.pdf")
+        with open(target, "w") as f:
+            f.write("earlier")
+        os.symlink("real.pdf", os.path.join(folder, "link.pdf"))
+        done = self.run_cli("short", "--pdf", os.path.join(folder, "link.pdf"))
+        self.assertEqual(done.returncode, 0, done.stderr)
+        self.assertTrue(os.path.islink(os.path.join(folder, "link.pdf")))
+        with open(target, "rb") as f:
+            self.assertEqual(f.read(5), b"%PDF-")
+        # A device or a folder at the path is refused, and stays what it was.
+        for path in ("/dev/null", folder):
+            with self.subTest(path=path):
+                before = os.stat(path)
+                done = self.run_cli("short", "--pdf", path)
+                self.assertEqual((done.returncode, done.stderr),
+                                 (1, 'Cannot write the file "%s": not a regular file\n' % path))
+                after = os.stat(path)
+                self.assertEqual((after.st_mode, after.st_ino, after.st_rdev),
+                                 (before.st_mode, before.st_ino, before.st_rdev))
 
     def test_bad_usage(self):
         for args in ([], ["weekly"], ["short", "--sort", "city"], ["short", "--pdf"]):
