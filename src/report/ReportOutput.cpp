@@ -1,21 +1,17 @@
 #include "ReportOutput.h"
 
+#include "PdfCanvas.h"
+#include "PdfWriter.h"
 #include "ReportRenderer.h"
 
 #include <QFileInfo>
 #include <QPagedPaintDevice>
 #include <QPainter>
-#include <QPdfWriter>
 #include <QSaveFile>
 
 #include <algorithm>
 
 namespace vell3::report {
-
-namespace {
-// Fine enough that text placed in points never snaps to a visible grid.
-constexpr int kPdfResolution = 1200;
-} // namespace
 
 bool RenderPages(ReportRenderer& renderer, QPagedPaintDevice& device, int fromPage, int toPage,
                  const std::function<bool(int page)>& progress,
@@ -68,12 +64,27 @@ bool WriteReportPdf(ReportRenderer& renderer, const QString& path, QString* erro
     if (!file.open(QIODevice::WriteOnly)) {
         return fail();
     }
-    QPdfWriter writer(&file);
-    writer.setResolution(kPdfResolution);
-    writer.setCreator(QStringLiteral("Vell3 Certified Mail"));
-    writer.setTitle(renderer.Definition().name);
-    writer.setPageLayout(renderer.PageLayout());
-    if (!RenderPages(renderer, writer) || !file.commit()) {
+    PdfWriter writer(file);
+    PdfCanvas canvas(writer);
+    const QSizeF paper = renderer.PageLayout().fullRect(QPageLayout::Point).size();
+    for (int page = 0; page < renderer.PageCount(); ++page) {
+        canvas.BeginPage(paper);
+        renderer.DrawPage(page, canvas);
+        canvas.EndPage();
+    }
+    if (!canvas.Finish(renderer.Definition().name, QStringLiteral("Vell3 Certified Mail"),
+                       QDateTime::currentDateTime())) {
+        if (file.error() == QFileDevice::NoError) {
+            // The writes went through; the document itself could not be made.
+            file.cancelWriting();
+            if (error != nullptr) {
+                *error = QStringLiteral("a font of the report cannot be embedded");
+            }
+            return false;
+        }
+        return fail();
+    }
+    if (!file.commit()) {
         return fail();
     }
     return true;

@@ -7,7 +7,6 @@ import signal
 import subprocess
 import sys
 import tempfile
-import time
 import unittest
 
 import dbf
@@ -149,86 +148,94 @@ class ReportCommand(unittest.TestCase):
                          (1, 'The following reporting project does not exist:\n"%s"\n' % rav))
         self.assertFalse(os.path.exists(os.path.join(self.dir.name, "x.pdf")))
 
-    def start_report(self, out, limit=None):
-        """vell3-cli report short --pdf OUT as a child that runs on its own."""
+    def start_report(self, out, limit=None, kill_at=None):
+        """vell3-cli report short --pdf OUT as a child of its own, under a file-size limit
+        or killed at the Nth call of a system call (strace's fault injection)."""
         def limited():
             if limit is not None:
                 resource.setrlimit(resource.RLIMIT_FSIZE, (limit, limit))
-        return subprocess.Popen([CLI, "--program-folder", self.folder, "--settings",
-                                 os.path.join(self.dir.name, "vell3.ini"), "report", "short",
-                                 "--pdf", out], stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+        command = [CLI, "--program-folder", self.folder, "--settings",
+                   os.path.join(self.dir.name, "vell3.ini"), "report", "short", "--pdf", out]
+        if kill_at is not None:
+            call, n = kill_at
+            command = ["strace", "-f", "-qq", "-o", "/dev/null", "-e", "trace=" + call,
+                       "-e", "inject=%s:signal=KILL:when=%d" % (call, n)] + command
+        return subprocess.Popen(command, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
                                 text=True, preexec_fn=limited)
 
-    @staticmethod
-    def written_into(pid, folder):
-        """How far the child has written the file it has open in the folder (None: none)."""
-        fds = "/proc/%d/fd" % pid
-        for fd in os.listdir(fds):
-            try:
-                target = os.readlink(os.path.join(fds, fd))
-                with open("/proc/%d/fdinfo/%s" % (pid, fd)) as info:
-                    fields = dict(line.split(":", 1) for line in info if ":" in line)
-            except OSError:
-                continue  # closed meanwhile
-            if target.startswith(folder + "/"):
-                return int(fields["pos"])
-        return None
+    def assert_whole_report(self, path):
+        with open(path, "rb") as f:
+            content = f.read()
+        self.assertTrue(content.startswith(b"%PDF-") and content.endswith(b"%%EOF\n"),
+                        "a part of a report: " + path)
+        info = subprocess.run(["pdfinfo", path], capture_output=True, text=True)
+        self.assertEqual(info.returncode, 0, info.stderr)
+        self.assertRegex(info.stdout, r"\nPages:\s+112\n")
 
-    def kill_when_written(self, out, at):
-        """Starts the report and kills it once it has written at least AT bytes."""
-        child = self.start_report(out)
-        deadline = time.monotonic() + 60
-        while True:
-            try:
-                written = self.written_into(child.pid, os.path.dirname(out))
-            except OSError:
-                written = None  # the child is ending
-            if written is not None and written >= at:
-                break
-            if child.poll() is not None or time.monotonic() > deadline:
-                child.communicate()
-                self.fail("the report ended (%s) before it had written %d bytes"
-                          % (child.returncode, at))
-            time.sleep(0.0005)
-        child.send_signal(signal.SIGKILL)
-        child.communicate()
-        self.assertEqual(child.returncode, -signal.SIGKILL)
+    def assert_left_whole(self, folder, out, earlier):
+        """The target holds the earlier file (or none) or, when the kill came after it was
+        put in place, the whole new one; nothing in the folder is a part of a report (a new
+        file not yet renamed in may stay beside the target, whole)."""
+        for name in os.listdir(folder):
+            path = os.path.join(folder, name)
+            with open(path, "rb") as f:
+                kept = path == out and f.read() == earlier
+            if not kept:
+                self.assert_whole_report(path)
+            if path != out:
+                os.remove(path)
 
+    def kill_at_every(self, call, folder, out, earlier):
+        """Kills the report at each call of the system call in turn, until a run gets
+        through; returns how many runs were killed."""
+        for n in range(1, 100):
+            child = self.start_report(out, kill_at=(call, n))
+            _, stderr = child.communicate()
+            if child.returncode == 0:
+                return n - 1
+            self.assertEqual(child.returncode, -signal.SIGKILL, stderr)
+            self.assert_left_whole(folder, out, earlier)
+        self.fail("never got through")
+
+    @unittest.skipIf(shutil.which("strace") is None, "strace is not installed")
     def test_a_killed_or_cut_off_report_leaves_the_earlier_file_whole(self):
-        # Long enough that a kill lands while the pages are being written.
-        self.write_log([("Name %05d" % i,) + MAILERS[i % 5][1:] for i in range(20000)])
+        # Long enough that the file is written in more than one piece.
+        self.write_log([("Name %05d" % i,) + MAILERS[i % 5][1:] for i in range(5000)])
         folder = os.path.join(self.dir.name, "out")
         os.makedirs(folder)
         out = os.path.join(folder, "report.pdf")
-        done = self.start_report(out)
-        stdout, stderr = done.communicate()
-        self.assertEqual((done.returncode, stdout), (0, "445 pages\n"), stderr)
-        with open(out, "rb") as f:
-            earlier = f.read()
-        size = len(earlier)
 
-        for at in (1, size // 3, 2 * size // 3):
-            with self.subTest(killed_at=at):
-                self.kill_when_written(out, at)
+        # Killed at every write (the pages, then the end of the file) and at
+        # every link and rename that puts the new file in place.
+        for earlier in (None, "a report"):
+            if earlier is not None:
+                done = self.start_report(out)
+                stdout, stderr = done.communicate()
+                self.assertEqual((done.returncode, stdout), (0, "112 pages\n"), stderr)
                 with open(out, "rb") as f:
-                    self.assertTrue(f.read() == earlier, "the earlier report was changed")
-                self.assertEqual(os.listdir(folder), ["report.pdf"])
+                    earlier = f.read()
+            # Without an earlier file the new one is linked in, not renamed.
+            for call in ("write", "linkat") + (("rename",) if earlier else ()):
+                with self.subTest(call=call, earlier=earlier is not None):
+                    killed = self.kill_at_every(call, folder, out, earlier)
+                    # The pages go out in pieces: some kills cut the file.
+                    self.assertGreaterEqual(killed, 2 if call == "write" else 1)
+                    # The run that got through replaced the file whole.
+                    self.assert_whole_report(out)
+                    if earlier is None:
+                        os.remove(out)
+                    else:
+                        with open(out, "wb") as f:
+                            f.write(earlier)
 
         # A file system that fills up half-way (the file-size limit): the
         # program dies of the signal or reports the failed write.
-        cut = self.start_report(out, limit=size // 2)
+        cut = self.start_report(out, limit=len(earlier) // 2)
         _, stderr = cut.communicate()
         if cut.returncode != -signal.SIGXFSZ:
             self.assertEqual((cut.returncode, stderr),
                              (1, 'Cannot write the file "%s": File too large\n' % out))
-        with open(out, "rb") as f:
-            self.assertTrue(f.read() == earlier, "the earlier report was changed")
-        self.assertEqual(os.listdir(folder), ["report.pdf"])
-
-        # Without an earlier file, a killed run leaves none.
-        os.remove(out)
-        self.kill_when_written(out, size // 2)
-        self.assertEqual(os.listdir(folder), [])
+        self.assert_left_whole(folder, out, earlier)
 
     def test_only_a_regular_file_is_replaced(self):
         self.write_log(MAILERS)
