@@ -129,6 +129,14 @@ void PdfCanvas::Outlines(const PlacedText& text, const GlyphSpan& span) {
         shapes_.append(' ');
         PdfWriter::AppendNumber(shapes_, height - p.y());
     };
+    // The outlines carry their text along, for searching and copying.
+    QString actual;
+    for (const char32_t c : span.text) {
+        if (c != 0) {
+            actual.append(QString::fromUcs4(&c, 1));
+        }
+    }
+    shapes_.append("/Span << /ActualText " + PdfWriter::TextString(actual) + " >> BDC\n");
     for (qsizetype i = 0; i < span.glyphs.size(); ++i) {
         const QPainterPath path =
             span.font.pathForGlyph(span.glyphs[i]).translated(text.origin + span.positions[i]);
@@ -154,6 +162,7 @@ void PdfCanvas::Outlines(const PlacedText& text, const GlyphSpan& span) {
             shapes_.append("f\n");
         }
     }
+    shapes_.append("EMC\n");
 }
 
 bool PdfCanvas::Finish(const QString& title, const QString& creator, const QDateTime& created) {
