@@ -4,9 +4,11 @@
 
 #include <zlib.h>
 
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 namespace vell3::report {
 
@@ -49,8 +51,14 @@ void PdfWriter::Flush() {
     if (buffer_.isEmpty()) {
         return;
     }
-    if (!failed_ && out_.write(buffer_) != buffer_.size()) {
-        failed_ = true;
+    // A device may take part of the bytes and keep quiet about the rest (a
+    // file at its size limit, a full disk): the count tells.
+    if (!failed_) {
+        errno = 0;
+        if (out_.write(buffer_) != buffer_.size()) {
+            failed_ = true;
+            error_ = errno != 0 ? QString::fromLocal8Bit(std::strerror(errno)) : out_.errorString();
+        }
     }
     written_ += buffer_.size();
     buffer_.clear();

@@ -37,6 +37,8 @@ public:
     // table and the trailer. False when any write to the device failed.
     bool Finish(const QString& title, const QString& creator, const QDateTime& created);
     bool Failed() const { return failed_; }
+    // Why the device took less than it was given.
+    const QString& Error() const { return error_; }
 
     // A PDF number: at most three decimals, no trailing zeros.
     static void AppendNumber(QByteArray& to, double value);
@@ -58,6 +60,7 @@ private:
     std::vector<qint64> offsets_; // each object's place in the file, by number (0: unused)
     std::vector<int> pages_;
     bool failed_ = false;
+    QString error_;
 };
 
 // zlib's deflate of the data (the PDF filter FlateDecode).

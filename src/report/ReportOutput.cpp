@@ -61,7 +61,8 @@ bool WriteReportPdf(ReportRenderer& renderer, const QString& path, QString* erro
         }
         return false;
     };
-    if (!file.open(QIODevice::WriteOnly)) {
+    // Unbuffered: the writer buffers, and sees at once what the device took.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         return fail();
     }
     PdfWriter writer(file);
@@ -74,15 +75,14 @@ bool WriteReportPdf(ReportRenderer& renderer, const QString& path, QString* erro
     }
     if (!canvas.Finish(renderer.Definition().name, QStringLiteral("Vell3 Certified Mail"),
                        QDateTime::currentDateTime())) {
-        if (file.error() == QFileDevice::NoError) {
-            // The writes went through; the document itself could not be made.
-            file.cancelWriting();
-            if (error != nullptr) {
-                *error = QStringLiteral("a font of the report cannot be embedded");
-            }
-            return false;
+        // Never committed: a write that came up short leaves no error on the
+        // file itself, and the rename would put a part of the report in place.
+        file.cancelWriting();
+        if (error != nullptr) {
+            *error = writer.Failed() ? writer.Error()
+                                     : QStringLiteral("a font of the report cannot be embedded");
         }
-        return fail();
+        return false;
     }
     if (!file.commit()) {
         return fail();

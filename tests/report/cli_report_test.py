@@ -1,6 +1,7 @@
 """Checks `vell3-cli report` end to end on a mailing log written by python-dbf,
 its PDFs read back with pdftotext and pdffonts. Usage: cli_report_test.py VELL3_CLI"""
 import os
+import re
 import resource
 import shutil
 import signal
@@ -8,6 +9,7 @@ import subprocess
 import sys
 import tempfile
 import unittest
+import zlib
 
 import dbf
 
@@ -112,8 +114,23 @@ class ReportCommand(unittest.TestCase):
                                check=True).stdout.splitlines()[2:]
         self.assertTrue(fonts)
         for line in fonts:
-            # name type encoding emb sub uni object ID: "emb" is the 4th from the end.
-            self.assertEqual(line.split()[-5], "yes", line)
+            # name type encoding emb sub uni object ID: embedded, as subsets, with
+            # their text.
+            self.assertEqual(line.split()[-5:-2], ["yes", "yes", "yes"], line)
+
+        # Each text is shown with one operator, not one a glyph: the header's 8
+        # texts, 5 a row, the footer's 2 and the summary's 13.
+        with open(out, "rb") as f:
+            document = f.read()
+        shows = 0
+        for stream in re.findall(rb"stream\r?\n(.*?)\r?\nendstream", document, re.S):
+            try:
+                content = zlib.decompress(stream)
+            except zlib.error:
+                continue
+            if b"BT" in content:
+                shows += len(re.findall(rb"\bT[jJ]\b", content))
+        self.assertEqual(shows, 8 + 5 * 5 + 2 + 13)
 
     def test_many_rows_break_into_numbered_pages(self):
         self.write_log([(("Name %03d" % i),) + MAILERS[0][1:] for i in range(100)])
@@ -148,12 +165,14 @@ class ReportCommand(unittest.TestCase):
                          (1, 'The following reporting project does not exist:\n"%s"\n' % rav))
         self.assertFalse(os.path.exists(os.path.join(self.dir.name, "x.pdf")))
 
-    def start_report(self, out, limit=None, kill_at=None):
+    def start_report(self, out, limit=None, kill_at=None, ignore_size_signal=False):
         """vell3-cli report short --pdf OUT as a child of its own, under a file-size limit
         or killed at the Nth call of a system call (strace's fault injection)."""
         def limited():
             if limit is not None:
                 resource.setrlimit(resource.RLIMIT_FSIZE, (limit, limit))
+            if ignore_size_signal:
+                signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
         command = [CLI, "--program-folder", self.folder, "--settings",
                    os.path.join(self.dir.name, "vell3.ini"), "report", "short", "--pdf", out]
         if kill_at is not None:
@@ -229,13 +248,18 @@ class ReportCommand(unittest.TestCase):
                             f.write(earlier)
 
         # A file system that fills up half-way (the file-size limit): the
-        # program dies of the signal or reports the failed write.
-        cut = self.start_report(out, limit=len(earlier) // 2)
-        _, stderr = cut.communicate()
-        if cut.returncode != -signal.SIGXFSZ:
-            self.assertEqual((cut.returncode, stderr),
-                             (1, 'Cannot write the file "%s": File too large\n' % out))
-        self.assert_left_whole(folder, out, earlier)
+        # program dies of the signal or, with the signal ignored, its write
+        # comes up short and it says so. Either way the earlier file stays.
+        for ignored in (False, True):
+            with self.subTest(size_signal_ignored=ignored):
+                cut = self.start_report(out, limit=len(earlier) // 2, ignore_size_signal=ignored)
+                _, stderr = cut.communicate()
+                if ignored or cut.returncode != -signal.SIGXFSZ:
+                    self.assertEqual((cut.returncode, stderr),
+                                     (1, 'Cannot write the file "%s": File too large\n' % out))
+                self.assert_left_whole(folder, out, earlier)
+                with open(out, "rb") as f:
+                    self.assertTrue(f.read() == earlier, "the earlier report was changed")
 
     def test_only_a_regular_file_is_replaced(self):
         self.write_log(MAILERS)
