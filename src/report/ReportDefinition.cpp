@@ -9,6 +9,7 @@
 #include <QJsonParseError>
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 #include <utility>
 
@@ -34,6 +35,10 @@ constexpr qsizetype kMaxItems = 1000;      // items of one band
 constexpr qsizetype kMaxReports = 100;
 constexpr qsizetype kMaxFonts = 100;
 constexpr qsizetype kMaxFileSize = 1024 * 1024; // bytes of the whole file
+// The characters one page can show, each value counted at the longest a log
+// field holds: about three times what the shipped short detail can show.
+constexpr int kMaxPageCharacters = 250000;
+constexpr int kLongestValue = 254;
 
 // A number as the file wrote it: whole numbers in full, fractions shortest.
 QString NumberText(double number) {
@@ -302,6 +307,20 @@ std::vector<double> NumberArray(const Reader& reader, const QJsonValue& value, i
     return numbers;
 }
 
+// The most characters a band can show: its texts, each value filled in at
+// the longest a log field holds.
+double ShownCharacters(const Band& band) {
+    double characters = 0;
+    for (const TextItem& item : band.texts) {
+        for (const TextPart& part : item.parts) {
+            characters += part.kind == TextPart::Kind::Literal
+                              ? static_cast<double>(part.text.size())
+                              : static_cast<double>(kLongestValue);
+        }
+    }
+    return characters;
+}
+
 Band ReadBand(const Reader& reader, const QJsonObject& report, const QString& key, BandKind kind,
               const Where& reportWhere, ReportDefinition& definition) {
     Band band;
@@ -467,6 +486,16 @@ ReportDefinition ReadReport(const Reader& reader, const QString& name, const QJs
     if (body < d.summary.height) {
         reader.Fail(where,
                     QStringLiteral("the summary does not fit between the page header and footer"));
+    }
+    // What one page can show, so that no page takes the processor for long.
+    const double perPage = d.linesPerPage > 0 ? d.linesPerPage : std::floor(body / d.detail.height);
+    const double shown = ShownCharacters(d.pageHeader) + ShownCharacters(d.pageFooter) +
+                         ShownCharacters(d.summary) + ShownCharacters(d.detail) * perPage;
+    if (shown > kMaxPageCharacters) {
+        reader.Fail(where, QStringLiteral("a page can show up to %1 characters; at most %2 are "
+                                          "allowed")
+                               .arg(NumberText(shown))
+                               .arg(kMaxPageCharacters));
     }
     return definition;
 }

@@ -239,6 +239,16 @@ INSTANTIATE_TEST_SUITE_P(
                    "fonts: \"fonts\" holds 101 fonts; at most 100 are allowed."},
         DamageCase{"too many reports", ManyReports(101),
                    "reports: \"reports\" holds 101 reports; at most 100 are allowed."},
+        DamageCase{"a page showing too much",
+                   WithDetail("{\"height\": 2, \"linesPerPage\": 251, \"items\": [{\"text\": \"" +
+                              std::string(1000, 'x') + "\", \"x\": 0, \"y\": 0}]}"),
+                   "report \"R\": a page can show up to 251000 characters; at most 250000 are "
+                   "allowed."},
+        DamageCase{"values filling a page of tiny lines",
+                   WithDetail("{\"height\": 1, \"items\": [{\"text\": \"{row} {line}\", \"x\": 0, "
+                              "\"y\": 0}]}"),
+                   "report \"R\": a page can show up to 366480 characters; at most 250000 are "
+                   "allowed."},
         DamageCase{"a long unknown key",
                    WithDetail("{\"height\": 12, \"" + std::string(5000, 'k') + "\": 1}"),
                    "report \"R\", detail: unknown key \"" + std::string(60, 'k') + "...\"."}),
@@ -252,12 +262,12 @@ TEST(DefinitionLimits, AllowTheLargestOfEachSize) {
     const ReportProject project =
         ReportProject::Parse(QByteArray::fromStdString(WithReport(
                                  std::string(100, 'R'), "{\"size\": 200}",
-                                 "{\"height\": 1, \"linesPerPage\": 600, \"items\": [" + text +
+                                 "{\"height\": 1, \"linesPerPage\": 250, \"items\": [" + text +
                                      ", {\"line\": [-2000, -2000, 2000, 2000], \"pen\": 72}]}")),
                              QStringLiteral("/x/Vell3.rav"));
     const ReportDefinition* report = project.Find(QString(100, QLatin1Char('R')));
     ASSERT_NE(report, nullptr);
-    EXPECT_EQ(report->linesPerPage, 600);
+    EXPECT_EQ(report->linesPerPage, 250); // 250,000 characters a page
     EXPECT_EQ(report->detail.texts.at(0).parts.at(0).text.size(), 1000);
     EXPECT_NO_THROW(ReportProject::Parse(QByteArray::fromStdString(ManyFonts(100)), {}));
     EXPECT_NO_THROW(ReportProject::Parse(QByteArray::fromStdString(ManyReports(100)), {}));
