@@ -175,12 +175,16 @@ class ReportCommand(unittest.TestCase):
                 signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
         command = [CLI, "--program-folder", self.folder, "--settings",
                    os.path.join(self.dir.name, "vell3.ini"), "report", "short", "--pdf", out]
+        env = dict(os.environ)
         if kill_at is not None:
+            # The leak checker of a sanitizer build cannot run under a tracer.
+            env["ASAN_OPTIONS"] = ":".join(filter(None, (env.get("ASAN_OPTIONS"),
+                                                         "detect_leaks=0")))
             call, n = kill_at
             command = ["strace", "-f", "-qq", "-o", "/dev/null", "-e", "trace=" + call,
                        "-e", "inject=%s:signal=KILL:when=%d" % (call, n)] + command
         return subprocess.Popen(command, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-                                text=True, preexec_fn=limited)
+                                text=True, preexec_fn=limited, env=env)
 
     def assert_whole_report(self, path):
         with open(path, "rb") as f:
