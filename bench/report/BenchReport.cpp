@@ -1,15 +1,20 @@
 // Times the log report on big logs: the short detail of 100,000 mailers into a
 // PDF, the preview's first page of the same log (layout and drawing, with the
-// process's memory), and the full detail of 10,000 mailers into a PDF.
+// process's memory), and the full detail of 10,000 mailers into a PDF. The
+// short detail's peer, a python3-reportlab script drawing the same pages from
+// the same log, runs in the same run: its time and PDF size stand beside ours.
 
 #include "LogReportRun.h"
 #include "ReportOutput.h"
 #include "TTzDbf.h"
 
 #include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <chrono>
@@ -29,9 +34,9 @@ double SecondsSince(Clock::time_point start) {
 
 // The processor time the process has used (user and system), in seconds: on
 // a machine shared with other work it says more than the wall clock.
-double CpuSeconds() {
+double CpuSeconds(int who = RUSAGE_SELF) {
     rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
+    getrusage(who, &usage);
     const auto seconds = [](const timeval& t) { return t.tv_sec + t.tv_usec / 1e6; };
     return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
@@ -98,20 +103,57 @@ vell3::report::LogReportRequest Request(const std::string& logFile, const char* 
     return request;
 }
 
-void TimePdf(const std::string& logFile, const QString& pdf, const char* report,
-             vell3::report::LogSortKey sort, const char* what) {
+struct PdfRun {
+    double seconds = 0;
+    double cpu = 0;
+    int pages = 0;
+    double kb = 0; // the PDF's size
+};
+
+void Print(const char* what, const PdfRun& run) {
+    std::printf("%-48s %7.2f s  (cpu %.2f s; %d pages; %.0f KB)\n", what, run.seconds, run.cpu,
+                run.pages, run.kb);
+}
+
+PdfRun TimePdf(const std::string& logFile, const QString& pdf, const char* report,
+               vell3::report::LogSortKey sort, const char* what) {
     const auto start = Clock::now();
     const double cpu = CpuSeconds();
-    int pages = 0;
+    PdfRun run;
     vell3::report::RunLogReport(Request(logFile, report, sort),
                                 [&](vell3::report::ReportRenderer& renderer) {
-                                    pages = renderer.PageCount();
+                                    run.pages = renderer.PageCount();
                                     if (!vell3::report::WriteReportPdf(renderer, pdf)) {
                                         std::fprintf(stderr, "cannot write %s\n", qPrintable(pdf));
                                     }
                                 });
-    std::printf("%-48s %7.2f s  (cpu %.2f s; %d pages)\n", what, SecondsSince(start),
-                CpuSeconds() - cpu, pages);
+    run.seconds = SecondsSince(start);
+    run.cpu = CpuSeconds() - cpu;
+    run.kb = static_cast<double>(QFileInfo(pdf).size()) / 1024;
+    Print(what, run);
+    return run;
+}
+
+// The reportlab script on the same log, as a process of its own.
+PdfRun TimePeer(const std::string& logFile, const QString& pdf) {
+    QProcess peer;
+    peer.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    const double cpu = CpuSeconds(RUSAGE_CHILDREN);
+    QElapsedTimer timer;
+    timer.start();
+    peer.start(QStringLiteral("/usr/bin/python3"),
+               {QStringLiteral(VELL3_BENCH_PEER), QString::fromStdString(logFile), pdf});
+    PdfRun run;
+    if (!peer.waitForFinished(-1) || peer.exitCode() != 0) {
+        std::fprintf(stderr, "the reportlab peer failed (is python3-reportlab installed?)\n");
+        return run;
+    }
+    run.seconds = static_cast<double>(timer.nsecsElapsed()) / 1e9;
+    run.cpu = CpuSeconds(RUSAGE_CHILDREN) - cpu;
+    run.pages = peer.readAllStandardOutput().trimmed().toInt();
+    run.kb = static_cast<double>(QFileInfo(pdf).size()) / 1024;
+    Print("  the same pages by python3-reportlab", run);
+    return run;
 }
 
 } // namespace
@@ -156,8 +198,14 @@ int main(int argc, char* argv[]) {
         });
 
     const QString pdf = QDir(folder).filePath(QStringLiteral("bench.pdf"));
-    TimePdf(bigLog, pdf, vell3::report::kShortDetailReport, LogSortKey::None,
-            "short detail of 100,000 into PDF");
+    const PdfRun ours = TimePdf(bigLog, pdf, vell3::report::kShortDetailReport, LogSortKey::None,
+                                "short detail of 100,000 into PDF");
+    const PdfRun peer = TimePeer(bigLog, QDir(folder).filePath(QStringLiteral("reportlab.pdf")));
+    if (peer.seconds > 0) {
+        std::printf("%-48s time %.2f, cpu %.2f, size %.2f (aims: time 0.40, size 1.00)\n",
+                    "  vell3 / reportlab", ours.seconds / peer.seconds, ours.cpu / peer.cpu,
+                    ours.kb / peer.kb);
+    }
     TimePdf(bigLog, pdf, vell3::report::kShortDetailReport, LogSortKey::Date,
             "short detail of 100,000 by date into PDF");
     TimePdf(smallLog, pdf, vell3::report::kFullDetailReport, LogSortKey::None,

@@ -99,10 +99,12 @@ int RunReport(CliContext& context) {
     request.parameters = report::SenderParameters(SenderLines(settings));
     int pages = 0;
     bool written = true;
+    QString writeError;
     const auto outcome = report::RunLogReport(request, [&](report::ReportRenderer& renderer) {
         pages = renderer.PageCount();
         if (options->pdf) {
-            written = report::WriteReportPdf(renderer, QString::fromStdString(*options->pdf));
+            written = report::WriteReportPdf(renderer, QString::fromStdString(*options->pdf),
+                                             &writeError);
         } else {
             PrintOnDefaultPrinter(renderer);
         }
@@ -119,7 +121,8 @@ int RunReport(CliContext& context) {
         break;
     }
     if (!written) {
-        std::cerr << "Cannot write the file \"" << *options->pdf << "\".\n";
+        std::cerr << "Cannot write the file \"" << *options->pdf
+                  << "\": " << writeError.toStdString() << '\n';
         return kExitError;
     }
     std::cout << pages << (pages == 1 ? " page\n" : " pages\n");

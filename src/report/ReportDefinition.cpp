@@ -9,6 +9,7 @@
 #include <QJsonParseError>
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 #include <utility>
 
@@ -18,6 +19,37 @@ namespace {
 
 // A text item without a height of its own is this many times its font's size high.
 constexpr double kLineHeightFactor = 1.25;
+
+// Every size and count of a definition is bounded, so that a damaged or
+// hostile file is refused before it can take the memory or the processor:
+// far beyond any real layout (the longest paper side is Legal's 1008 points).
+constexpr double kMaxLength = 2000;    // points, any position or size
+constexpr double kMinDetailHeight = 1; // points
+constexpr double kMaxLinesPerPage = 1000;
+constexpr double kMinFontSize = 1;         // points
+constexpr double kMaxFontSize = 200;       // points
+constexpr double kMaxPen = 72;             // points
+constexpr qsizetype kMaxTextLength = 1000; // characters of one text item
+constexpr qsizetype kMaxNameLength = 100;  // characters of a report, font or family name
+constexpr qsizetype kMaxItems = 1000;      // items of one band
+constexpr qsizetype kMaxReports = 100;
+constexpr qsizetype kMaxFonts = 100;
+constexpr qsizetype kMaxFileSize = 1024 * 1024; // bytes of the whole file
+// The characters one page can show, each value counted at the longest a log
+// field holds: about three times what the shipped short detail can show.
+constexpr int kMaxPageCharacters = 250000;
+constexpr int kLongestValue = 254;
+
+// A number as the file wrote it: whole numbers in full, fractions shortest.
+QString NumberText(double number) {
+    return QString::number(number, 'g', 15);
+}
+
+// A text from the file as a message quotes it: long ones cut short.
+QString Shown(const QString& text) {
+    constexpr qsizetype kShown = 60;
+    return text.size() <= kShown ? text : text.left(kShown) + QStringLiteral("...");
+}
 constexpr double kDefaultFontSize = 9;
 constexpr const char* kDefaultFamily = "Liberation Sans";
 
@@ -55,7 +87,8 @@ public:
     }
 
     double Number(const QJsonObject& object, const QString& key, const Where& where,
-                  std::optional<double> fallback = std::nullopt, double min = 0) const {
+                  std::optional<double> fallback = std::nullopt, double min = 0,
+                  double max = kMaxLength) const {
         const QJsonValue value = object.value(key);
         if (value.isUndefined() && fallback) {
             return *fallback;
@@ -64,10 +97,29 @@ public:
             Fail(where, QStringLiteral("\"%1\" must be a number").arg(key));
         }
         const double number = value.toDouble();
-        if (number < min) {
-            Fail(where, QStringLiteral("\"%1\" must not be less than %2").arg(key).arg(min));
-        }
+        InRange(number, key, where, min, max);
         return number;
+    }
+
+    void InRange(double number, const QString& key, const Where& where, double min,
+                 double max) const {
+        if (!(number >= min && number <= max)) {
+            Fail(where, QStringLiteral("\"%1\" is %2; it must be between %3 and %4")
+                            .arg(key, NumberText(number), NumberText(min), NumberText(max)));
+        }
+    }
+
+    // A text or a list the file may hold only so much of: "\"items\" holds
+    // 1001 items; at most 1000 are allowed".
+    void AtMost(qsizetype size, qsizetype limit, const Where& where, const QString& subject,
+                const QString& unit) const {
+        if (size > limit) {
+            Fail(where, QStringLiteral("%1 holds %2 %3; at most %4 are allowed")
+                            .arg(subject)
+                            .arg(size)
+                            .arg(unit)
+                            .arg(limit));
+        }
     }
 
     QString String(const QJsonObject& object, const QString& key, const Where& where,
@@ -79,7 +131,10 @@ public:
         if (!value.isString()) {
             Fail(where, QStringLiteral("\"%1\" must be a text in double quotes").arg(key));
         }
-        return value.toString();
+        const QString text = value.toString();
+        AtMost(text.size(), kMaxNameLength, where, QStringLiteral("\"%1\"").arg(key),
+               QStringLiteral("characters"));
+        return text;
     }
 
     bool Bool(const QJsonObject& object, const QString& key, const Where& where) const {
@@ -96,7 +151,7 @@ public:
     void OnlyKeys(const QJsonObject& object, const QStringList& keys, const Where& where) const {
         for (auto it = object.begin(); it != object.end(); ++it) {
             if (!keys.contains(it.key())) {
-                Fail(where, QStringLiteral("unknown key \"%1\"").arg(it.key()));
+                Fail(where, QStringLiteral("unknown key \"%1\"").arg(Shown(it.key())));
             }
         }
     }
@@ -108,7 +163,8 @@ public:
                  where);
         QFont font(
             String(object, QStringLiteral("family"), where, QString::fromLatin1(kDefaultFamily)));
-        const double size = Number(object, QStringLiteral("size"), where, kDefaultFontSize, 1);
+        const double size = Number(object, QStringLiteral("size"), where, kDefaultFontSize,
+                                   kMinFontSize, kMaxFontSize);
         font.setPointSizeF(size);
         font.setBold(Bool(object, QStringLiteral("bold"), where));
         font.setItalic(Bool(object, QStringLiteral("italic"), where));
@@ -129,8 +185,8 @@ public:
         if (value.isString()) {
             const auto it = fonts.find(value.toString());
             if (it == fonts.end()) {
-                Fail(where,
-                     QStringLiteral("no font named \"%1\" under \"fonts\"").arg(value.toString()));
+                Fail(where, QStringLiteral("no font named \"%1\" under \"fonts\"")
+                                .arg(Shown(value.toString())));
             }
             return it->second;
         }
@@ -197,7 +253,7 @@ std::vector<TextPart> ParseTemplate(const Reader& reader, const QString& text, B
         const auto found = kWords.find(word.trimmed());
         if (found == kWords.end() || found->second.second != (colon >= 0) ||
             (found->second.second && argument.isEmpty())) {
-            reader.Fail(where, QStringLiteral("unknown value {%1}").arg(token));
+            reader.Fail(where, QStringLiteral("unknown value {%1}").arg(Shown(token)));
         }
         const TextPart::Kind kind = found->second.first;
         const bool rowValue = kind == TextPart::Kind::Field || kind == TextPart::Kind::Row ||
@@ -245,9 +301,24 @@ std::vector<double> NumberArray(const Reader& reader, const QJsonValue& value, i
             reader.Fail(where,
                         QStringLiteral("\"%1\" must be a list of %2 numbers").arg(key).arg(size));
         }
+        reader.InRange(entry.toDouble(), key, where, -kMaxLength, kMaxLength);
         numbers.push_back(entry.toDouble());
     }
     return numbers;
+}
+
+// The most characters a band can show: its texts, each value filled in at
+// the longest a log field holds.
+double ShownCharacters(const Band& band) {
+    double characters = 0;
+    for (const TextItem& item : band.texts) {
+        for (const TextPart& part : item.parts) {
+            characters += part.kind == TextPart::Kind::Literal
+                              ? static_cast<double>(part.text.size())
+                              : static_cast<double>(kLongestValue);
+        }
+    }
+    return characters;
 }
 
 Band ReadBand(const Reader& reader, const QJsonObject& report, const QString& key, BandKind kind,
@@ -267,12 +338,13 @@ Band ReadBand(const Reader& reader, const QJsonObject& report, const QString& ke
         keys << QStringLiteral("linesPerPage") << QStringLiteral("strikeUnusedLines");
     }
     reader.OnlyKeys(object, keys, where);
-    band.height = reader.Number(object, QStringLiteral("height"), where, std::nullopt, 0);
+    // A detail line has a height of its own, so that a page holds a bounded
+    // number of them.
+    band.height = reader.Number(object, QStringLiteral("height"), where, std::nullopt,
+                                kind == BandKind::Detail ? kMinDetailHeight : 0);
     if (kind == BandKind::Detail) {
-        if (band.height <= 0) {
-            reader.Fail(where, QStringLiteral("\"height\" must be more than 0"));
-        }
-        const double lines = reader.Number(object, QStringLiteral("linesPerPage"), where, 0.0, 0);
+        const double lines =
+            reader.Number(object, QStringLiteral("linesPerPage"), where, 0.0, 0, kMaxLinesPerPage);
         if (lines != static_cast<int>(lines)) {
             reader.Fail(where, QStringLiteral("\"linesPerPage\" must be a whole number"));
         }
@@ -287,8 +359,11 @@ Band ReadBand(const Reader& reader, const QJsonObject& report, const QString& ke
     if (!items.isUndefined() && !items.isArray()) {
         reader.Fail(where, QStringLiteral("\"items\" must be a list [ ]"));
     }
+    const QJsonArray list = items.toArray();
+    reader.AtMost(list.size(), kMaxItems, where, QStringLiteral("\"items\""),
+                  QStringLiteral("items"));
     int number = 0;
-    for (const QJsonValue& entry : items.toArray()) {
+    for (const QJsonValue& entry : list) {
         const Where itemWhere = where / QStringLiteral("item %1").arg(++number);
         const QJsonObject item = reader.Object(entry, itemWhere);
         if (item.contains(QStringLiteral("text"))) {
@@ -302,6 +377,8 @@ Band ReadBand(const Reader& reader, const QJsonObject& report, const QString& ke
             if (!content.isString()) {
                 reader.Fail(itemWhere, QStringLiteral("\"text\" must be a text in double quotes"));
             }
+            reader.AtMost(content.toString().size(), kMaxTextLength, itemWhere,
+                          QStringLiteral("\"text\""), QStringLiteral("characters"));
             text.parts = ParseTemplate(reader, content.toString(), kind, itemWhere, text.needsRow);
             text.font = reader.ItemFont(item, itemWhere);
             text.align = AlignmentOf(
@@ -327,7 +404,7 @@ Band ReadBand(const Reader& reader, const QJsonObject& report, const QString& ke
             shape.kind = line ? ShapeItem::Kind::Line : ShapeItem::Kind::Box;
             shape.from = QPointF(n[0], n[1]);
             shape.to = line ? QPointF(n[2], n[3]) : QPointF(n[0] + n[2], n[1] + n[3]);
-            shape.pen = reader.Number(item, QStringLiteral("pen"), itemWhere, 0.5);
+            shape.pen = reader.Number(item, QStringLiteral("pen"), itemWhere, 0.5, 0, kMaxPen);
             band.shapes.push_back(shape);
         } else {
             reader.Fail(itemWhere, QStringLiteral("an item needs \"text\", \"line\" or \"box\""));
@@ -410,7 +487,23 @@ ReportDefinition ReadReport(const Reader& reader, const QString& name, const QJs
         reader.Fail(where,
                     QStringLiteral("the summary does not fit between the page header and footer"));
     }
+    // What one page can show, so that no page takes the processor for long.
+    const double perPage = d.linesPerPage > 0 ? d.linesPerPage : std::floor(body / d.detail.height);
+    const double shown = ShownCharacters(d.pageHeader) + ShownCharacters(d.pageFooter) +
+                         ShownCharacters(d.summary) + ShownCharacters(d.detail) * perPage;
+    if (shown > kMaxPageCharacters) {
+        reader.Fail(where, QStringLiteral("a page can show up to %1 characters; at most %2 are "
+                                          "allowed")
+                               .arg(NumberText(shown))
+                               .arg(kMaxPageCharacters));
+    }
     return definition;
+}
+
+QString TooLong(qint64 size) {
+    return QStringLiteral("the file holds %1 bytes; at most %2 are allowed")
+        .arg(size)
+        .arg(kMaxFileSize);
 }
 
 } // namespace
@@ -462,11 +555,25 @@ ReportProject ReportProject::Load(const QString& path) {
             QStringLiteral("The report definition file \"%1\" cannot be read:\r%2.")
                 .arg(QDir::toNativeSeparators(path), file.errorString()));
     }
-    return Parse(file.readAll(), path);
+    const qint64 size = file.size();
+    if (size > kMaxFileSize) {
+        Reader(path).Fail(TooLong(size));
+    }
+    // Read no more than can be used: a file that grows meanwhile (or a device
+    // without end) is refused after one byte too many.
+    const QByteArray content = file.read(kMaxFileSize + 1);
+    if (content.size() > kMaxFileSize) {
+        Reader(path).Fail(QStringLiteral("the file holds more than %1 bytes, the most allowed")
+                              .arg(kMaxFileSize));
+    }
+    return Parse(content, path);
 }
 
 ReportProject ReportProject::Parse(const QByteArray& content, const QString& path) {
     Reader reader(path);
+    if (content.size() > kMaxFileSize) {
+        reader.Fail(TooLong(content.size()));
+    }
     QJsonParseError error{};
     const QJsonDocument document = QJsonDocument::fromJson(content, &error);
     if (error.error != QJsonParseError::NoError) {
@@ -498,17 +605,28 @@ ReportProject ReportProject::Parse(const QByteArray& content, const QString& pat
     }
     const QJsonValue fonts = root.value(QStringLiteral("fonts"));
     if (!fonts.isUndefined()) {
-        const QJsonObject map = reader.Object(fonts, Where(QStringLiteral("fonts")));
+        const Where fontsWhere(QStringLiteral("fonts"));
+        const QJsonObject map = reader.Object(fonts, fontsWhere);
+        reader.AtMost(map.size(), kMaxFonts, fontsWhere, QStringLiteral("\"fonts\""),
+                      QStringLiteral("fonts"));
         for (auto it = map.begin(); it != map.end(); ++it) {
+            reader.AtMost(it.key().size(), kMaxNameLength, fontsWhere,
+                          QStringLiteral("the font name \"%1\"").arg(Shown(it.key())),
+                          QStringLiteral("characters"));
             const Where where(QStringLiteral("font \"%1\"").arg(it.key()));
             reader.fonts[it.key()] = reader.FontOf(reader.Object(it.value(), where), where);
         }
     }
-    const QJsonObject reports =
-        reader.Object(root.value(QStringLiteral("reports")), Where(QStringLiteral("reports")));
+    const Where reportsWhere(QStringLiteral("reports"));
+    const QJsonObject reports = reader.Object(root.value(QStringLiteral("reports")), reportsWhere);
+    reader.AtMost(reports.size(), kMaxReports, reportsWhere, QStringLiteral("\"reports\""),
+                  QStringLiteral("reports"));
     ReportProject project;
     project.path_ = path;
     for (auto it = reports.begin(); it != reports.end(); ++it) {
+        reader.AtMost(it.key().size(), kMaxNameLength, reportsWhere,
+                      QStringLiteral("the report name \"%1\"").arg(Shown(it.key())),
+                      QStringLiteral("characters"));
         project.reports_.emplace(it.key(), ReadReport(reader, it.key(), it.value()));
     }
     return project;

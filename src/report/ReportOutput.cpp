@@ -1,20 +1,17 @@
 #include "ReportOutput.h"
 
+#include "PdfCanvas.h"
+#include "PdfWriter.h"
 #include "ReportRenderer.h"
 
-#include <QFile>
+#include <QFileInfo>
 #include <QPagedPaintDevice>
 #include <QPainter>
-#include <QPdfWriter>
+#include <QSaveFile>
 
 #include <algorithm>
 
 namespace vell3::report {
-
-namespace {
-// Fine enough that text placed in points never snaps to a visible grid.
-constexpr int kPdfResolution = 1200;
-} // namespace
 
 bool RenderPages(ReportRenderer& renderer, QPagedPaintDevice& device, int fromPage, int toPage,
                  const std::function<bool(int page)>& progress,
@@ -44,19 +41,53 @@ bool RenderPages(ReportRenderer& renderer, QPagedPaintDevice& device, int fromPa
     return painter.end();
 }
 
-bool WriteReportPdf(ReportRenderer& renderer, const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+bool WriteReportPdf(ReportRenderer& renderer, const QString& path, QString* error) {
+    // The document goes to a file of its own beside the target and replaces
+    // it only once whole: a run that fails or is killed leaves any earlier
+    // file at the path as it was, never a part of the new one.
+    // Only a regular file (or a link to one) is replaced so: a device or a
+    // folder at the path would be swapped for a plain file.
+    const QFileInfo target(path);
+    if (target.exists() && !target.isFile()) {
+        if (error != nullptr) {
+            *error = QStringLiteral("not a regular file");
+        }
         return false;
     }
-    QPdfWriter writer(&file);
-    writer.setResolution(kPdfResolution);
-    writer.setCreator(QStringLiteral("Vell3 Certified Mail"));
-    writer.setTitle(renderer.Definition().name);
-    writer.setPageLayout(renderer.PageLayout());
-    const bool drawn = RenderPages(renderer, writer);
-    file.close();
-    return drawn && file.error() == QFileDevice::NoError;
+    QSaveFile file(path);
+    const auto fail = [&] {
+        if (error != nullptr) {
+            *error = file.errorString();
+        }
+        return false;
+    };
+    // Unbuffered: the writer buffers, and sees at once what the device took.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+        return fail();
+    }
+    PdfWriter writer(file);
+    PdfCanvas canvas(writer);
+    const QSizeF paper = renderer.PageLayout().fullRect(QPageLayout::Point).size();
+    for (int page = 0; page < renderer.PageCount(); ++page) {
+        canvas.BeginPage(paper);
+        renderer.DrawPage(page, canvas);
+        canvas.EndPage();
+    }
+    if (!canvas.Finish(renderer.Definition().name, QStringLiteral("Vell3 Certified Mail"),
+                       QDateTime::currentDateTime())) {
+        // Never committed: a write that came up short leaves no error on the
+        // file itself, and the rename would put a part of the report in place.
+        file.cancelWriting();
+        if (error != nullptr) {
+            *error = writer.Failed() ? writer.Error()
+                                     : QStringLiteral("a font of the report cannot be embedded");
+        }
+        return false;
+    }
+    if (!file.commit()) {
+        return fail();
+    }
+    return true;
 }
 
 } // namespace vell3::report

@@ -20,8 +20,8 @@ bool RenderPages(ReportRenderer& renderer, QPagedPaintDevice& device, int fromPa
                  int toPage = 0, const std::function<bool(int page)>& progress = {},
                  const std::function<void()>& abortJob = {});
 
-// The whole report into a PDF file, the fonts embedded. False when the file
-// cannot be written.
-bool WriteReportPdf(ReportRenderer& renderer, const QString& path);
+// The whole report into a PDF file, the fonts embedded, written whole or not
+// at all. False when the file cannot be written, with the reason in error.
+bool WriteReportPdf(ReportRenderer& renderer, const QString& path, QString* error = nullptr);
 
 } // namespace vell3::report

@@ -1,10 +1,8 @@
 #include "ReportRenderer.h"
 
-#include <QFontMetricsF>
 #include <QGlyphRun>
-#include <QPaintDevice>
 #include <QPainter>
-#include <QPen>
+#include <QTextLayout>
 
 #include <algorithm>
 #include <cmath>
@@ -136,6 +134,7 @@ QString ReportRenderer::TextOf(const TextItem& item, const Context& context) con
 const QRawFont& ReportRenderer::RawFontFor(const TextItem& item, double dpi) {
     if (dpi != rawFontDpi_) {
         rawFonts_.clear();
+        fallbacks_.clear();
         rawFontDpi_ = dpi;
     }
     auto found = rawFonts_.find(&item);
@@ -149,86 +148,153 @@ const QRawFont& ReportRenderer::RawFontFor(const TextItem& item, double dpi) {
     return found->second;
 }
 
-void ReportRenderer::DrawText(QPainter& painter, const TextItem& item, const QRectF& box,
-                              const QString& text) {
-    const double dpi = painter.device()->logicalDpiX();
-    const QRawFont& raw = RawFontFor(item, dpi);
-    QList<quint32> glyphs = raw.isValid() ? raw.glyphIndexesForString(text) : QList<quint32>();
-    const bool complete = raw.isValid() && glyphs.size() == text.size() && !glyphs.contains(0U);
-    if (!complete) {
-        // Characters the font lacks (or surrogate pairs): the full text
-        // layout finds them a fallback font.
-        painter.setFont(item.font);
-        QString shown = text;
-        if (box.width() > 0) {
-            const QFontMetricsF metrics(item.font, painter.device());
-            if (metrics.horizontalAdvance(shown) > box.width()) {
-                shown = metrics.elidedText(shown, Qt::ElideRight, box.width());
+const std::vector<std::pair<QRawFont, QList<quint32>>>&
+ReportRenderer::Fallback(const TextItem& item, char32_t c, double dpi) {
+    const auto key = std::make_pair(&item, c);
+    auto found = fallbacks_.find(key);
+    if (found == fallbacks_.end()) {
+        // The full text layout knows which installed font has the character.
+        QTextLayout layout(QString::fromUcs4(&c, 1), item.font);
+        layout.beginLayout();
+        layout.createLine();
+        layout.endLayout();
+        std::vector<std::pair<QRawFont, QList<quint32>>> runs;
+        for (const QGlyphRun& run : layout.glyphRuns()) {
+            QRawFont font = run.rawFont();
+            font.setPixelSize(item.font.pointSizeF() * dpi / kPointsPerInch);
+            runs.emplace_back(font, run.glyphIndexes());
+        }
+        found = fallbacks_.emplace(key, std::move(runs)).first;
+    }
+    return found->second;
+}
+
+// A line of glyphs before it is placed: the fonts it uses (the item's own
+// first) and each glyph with its font, advance and character.
+struct ReportRenderer::Shaped {
+    struct Glyph {
+        std::size_t font;
+        quint32 glyph;
+        double advance;
+        char32_t text;
+    };
+    std::vector<QRawFont> fonts;
+    std::vector<Glyph> glyphs;
+    double width = 0;
+
+    std::size_t FontIndex(const QRawFont& font) {
+        for (std::size_t i = 0; i < fonts.size(); ++i) {
+            if (fonts[i] == font) {
+                return i;
             }
         }
-        const int flags = static_cast<int>(item.align | Qt::AlignTop | Qt::TextSingleLine |
-                                           (box.width() > 0 ? 0 : Qt::TextDontClip));
-        painter.drawText(box, flags, shown);
-        return;
+        fonts.push_back(font);
+        return fonts.size() - 1;
     }
-    QList<QPointF> advances = raw.advancesForGlyphIndexes(glyphs);
-    double width = 0;
-    for (const QPointF& advance : advances) {
-        width += advance.x();
+    void Add(std::size_t font, const QList<quint32>& ids, char32_t text) {
+        // Advances as the font designs them, as a PDF reader sets them.
+        const QList<QPointF> advances =
+            fonts[font].advancesForGlyphIndexes(ids, QRawFont::UseDesignMetrics);
+        for (qsizetype i = 0; i < ids.size(); ++i) {
+            glyphs.push_back({font, ids[i], advances[i].x(), i == 0 ? text : 0});
+            width += advances[i].x();
+        }
     }
-    if (box.width() > 0 && width > box.width()) {
+};
+
+void ReportRenderer::Shape(const TextItem& item, const QString& text, double dpi, Shaped& into) {
+    const QRawFont& raw = RawFontFor(item, dpi);
+    const std::size_t own = into.FontIndex(raw);
+    if (raw.isValid()) {
+        const QList<quint32> ids = raw.glyphIndexesForString(text);
+        if (ids.size() == text.size() && !ids.contains(0U)) {
+            // The usual case: one glyph a character, all in the item's font.
+            const QList<QPointF> advances =
+                raw.advancesForGlyphIndexes(ids, QRawFont::UseDesignMetrics);
+            into.glyphs.reserve(into.glyphs.size() + static_cast<std::size_t>(ids.size()));
+            for (qsizetype i = 0; i < ids.size(); ++i) {
+                into.glyphs.push_back({own, ids[i], advances[i].x(), text[i].unicode()});
+                into.width += advances[i].x();
+            }
+            return;
+        }
+    }
+    for (const char32_t c : text.toUcs4()) {
+        const QList<quint32> ids =
+            raw.isValid() ? raw.glyphIndexesForString(QString::fromUcs4(&c, 1)) : QList<quint32>();
+        if (ids.size() == 1 && ids[0] != 0) {
+            into.Add(own, ids, c);
+            continue;
+        }
+        for (const auto& [font, glyphs] : Fallback(item, c, dpi)) {
+            into.Add(into.FontIndex(font), glyphs, c);
+        }
+    }
+}
+
+PlacedText ReportRenderer::Layout(const TextItem& item, const QRectF& box, const QString& text,
+                                  double dpi) {
+    Shaped shaped;
+    Shape(item, text, dpi, shaped);
+    if (box.width() > 0 && shaped.width > box.width()) {
         // A value wider than its column is cut with an ellipsis rather than
         // written over its neighbour.
-        const QList<quint32> dots = raw.glyphIndexesForString(QStringLiteral("..."));
-        const QList<QPointF> dotAdvances = raw.advancesForGlyphIndexes(dots);
-        double dotsWidth = 0;
-        for (const QPointF& advance : dotAdvances) {
-            dotsWidth += advance.x();
+        Shaped dots;
+        dots.fonts = shaped.fonts;
+        Shape(item, QStringLiteral("..."), dpi, dots);
+        while (!shaped.glyphs.empty() && shaped.width + dots.width > box.width()) {
+            shaped.width -= shaped.glyphs.back().advance;
+            shaped.glyphs.pop_back();
         }
-        while (!glyphs.isEmpty() && width + dotsWidth > box.width()) {
-            width -= advances.takeLast().x();
-            glyphs.removeLast();
-        }
-        glyphs.append(dots);
-        advances.append(dotAdvances);
-        width += dotsWidth;
+        shaped.fonts = dots.fonts;
+        shaped.glyphs.insert(shaped.glyphs.end(), dots.glyphs.begin(), dots.glyphs.end());
+        shaped.width += dots.width;
     }
     double x = box.left();
     if (item.align & Qt::AlignRight) {
-        x = box.right() - width;
+        x = box.right() - shaped.width;
     } else if (item.align & Qt::AlignHCenter) {
-        x = box.left() + (box.width() - width) / 2;
+        x = box.left() + (box.width() - shaped.width) / 2;
     }
-    QList<QPointF> positions;
-    positions.reserve(advances.size());
+    double ascent = 0;
+    for (const QRawFont& font : shaped.fonts) {
+        if (font.isValid()) {
+            ascent = font.ascent();
+            break;
+        }
+    }
+    PlacedText placed;
+    placed.origin = QPointF(x, box.top() + ascent);
     double pen = 0;
-    for (const QPointF& advance : advances) {
-        positions.append(QPointF(pen, 0));
-        pen += advance.x();
+    for (std::size_t i = 0; i < shaped.glyphs.size(); ++i) {
+        const Shaped::Glyph& glyph = shaped.glyphs[i];
+        if (i == 0 || glyph.font != shaped.glyphs[i - 1].font) {
+            placed.spans.emplace_back();
+            placed.spans.back().font = shaped.fonts[glyph.font];
+        }
+        GlyphSpan& span = placed.spans.back();
+        span.glyphs.append(glyph.glyph);
+        span.positions.append(QPointF(pen, 0));
+        span.text.push_back(glyph.text);
+        pen += glyph.advance;
     }
-    QGlyphRun run;
-    run.setRawFont(raw);
-    run.setGlyphIndexes(glyphs);
-    run.setPositions(positions);
-    painter.drawGlyphRun(QPointF(x, box.top() + raw.ascent()), run);
+    return placed;
 }
 
-void ReportRenderer::DrawBand(QPainter& painter, const Band& band, double top,
+void ReportRenderer::DrawBand(ReportCanvas& canvas, const Band& band, double top,
                               const Context& context, bool rowItems) {
-    const double scale = painter.device()->logicalDpiX() / kPointsPerInch;
+    const double dpi = canvas.Dpi();
+    const double scale = dpi / kPointsPerInch;
     const double left = definition_.margins.left();
     for (const ShapeItem& shape : band.shapes) {
-        painter.setPen(QPen(Qt::black, shape.pen * scale));
-        painter.setBrush(Qt::NoBrush);
         const QPointF from((left + shape.from.x()) * scale, (top + shape.from.y()) * scale);
         const QPointF to((left + shape.to.x()) * scale, (top + shape.to.y()) * scale);
         if (shape.kind == ShapeItem::Kind::Line) {
-            painter.drawLine(from, to);
+            canvas.Line(from, to, shape.pen * scale);
         } else {
-            painter.drawRect(QRectF(from, to));
+            canvas.Box(QRectF(from, to), shape.pen * scale);
         }
     }
-    painter.setPen(Qt::black);
     for (const TextItem& item : band.texts) {
         if (item.needsRow && !rowItems) {
             continue;
@@ -239,21 +305,26 @@ void ReportRenderer::DrawBand(QPainter& painter, const Band& band, double top,
         }
         const QRectF box((left + item.box.x()) * scale, (top + item.box.y()) * scale,
                          item.box.width() * scale, item.box.height() * scale);
-        DrawText(painter, item, box, text);
+        canvas.Text(Layout(item, box, text, dpi));
     }
 }
 
 void ReportRenderer::DrawPage(int page, QPainter& painter) {
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    PainterCanvas canvas(painter);
+    DrawPage(page, canvas);
+}
+
+void ReportRenderer::DrawPage(int page, ReportCanvas& canvas) {
     if (page < 0 || page >= PageCount()) {
         return;
     }
     const ReportDefinition& d = definition_;
     const PagePlan& plan = pages_[static_cast<std::size_t>(page)];
-    const double scale = painter.device()->logicalDpiX() / kPointsPerInch;
+    const double scale = canvas.Dpi() / kPointsPerInch;
     const double bodyTop = d.margins.top() + d.pageHeader.height;
     const double footerTop = d.PagePoints().height() - d.margins.bottom() - d.pageFooter.height;
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setRenderHint(QPainter::TextAntialiasing);
 
     std::map<QString, MoneyTotal> pageTotals;
     const QStringList summed = d.SummedFields();
@@ -274,7 +345,7 @@ void ReportRenderer::DrawPage(int page, QPainter& painter) {
             for (const QString& field : summed) {
                 pageTotals[field].Add(rows_.Utf8Value(field));
             }
-            DrawBand(painter, d.detail, y, context, true);
+            DrawBand(canvas, d.detail, y, context, true);
             y += d.detail.height;
         }
         context.onRow = false;
@@ -290,27 +361,26 @@ void ReportRenderer::DrawPage(int page, QPainter& painter) {
         for (std::size_t line = plan.rows + 1; line <= static_cast<std::size_t>(d.linesPerPage);
              ++line) {
             context.line = line;
-            DrawBand(painter, d.detail, y, context, false);
+            DrawBand(canvas, d.detail, y, context, false);
             y += d.detail.height;
         }
         if (d.strikeUnusedLines) {
-            painter.setPen(QPen(Qt::black, 1.0 * scale));
             const double right = d.PagePoints().width() - d.margins.right();
-            painter.drawLine(QPointF(d.margins.left() * scale, unusedTop * scale),
-                             QPointF(right * scale, y * scale));
+            canvas.Line(QPointF(d.margins.left() * scale, unusedTop * scale),
+                        QPointF(right * scale, y * scale), 1.0 * scale);
         }
     } else if (d.linesPerPage > 0 && plan.rows > 0) {
         y = bodyTop + d.linesPerPage * d.detail.height;
     }
     context.line = 0;
     if (d.pageHeader.Present()) {
-        DrawBand(painter, d.pageHeader, d.margins.top(), context, false);
+        DrawBand(canvas, d.pageHeader, d.margins.top(), context, false);
     }
     if (plan.summary) {
-        DrawBand(painter, d.summary, y, context, false);
+        DrawBand(canvas, d.summary, y, context, false);
     }
     if (d.pageFooter.Present()) {
-        DrawBand(painter, d.pageFooter, footerTop, context, false);
+        DrawBand(canvas, d.pageFooter, footerTop, context, false);
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "MoneyTotal.h"
+#include "ReportCanvas.h"
 #include "ReportDefinition.h"
 #include "RowSource.h"
 
@@ -12,6 +13,7 @@
 #include <cstddef>
 #include <map>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 class QPainter;
@@ -41,6 +43,8 @@ public:
     // Draws the page (from 0) with the painter's origin at the paper's
     // top-left corner, scaled to the painter's device resolution.
     void DrawPage(int page, QPainter& painter);
+    // The same on any canvas.
+    void DrawPage(int page, ReportCanvas& canvas);
 
 private:
     struct PagePlan {
@@ -51,11 +55,20 @@ private:
 
     struct Context; // what a text item's values come from while drawing
     void Plan();
-    void DrawBand(QPainter& painter, const Band& band, double top, const Context& context,
+    void DrawBand(ReportCanvas& canvas, const Band& band, double top, const Context& context,
                   bool rowItems);
     QString TextOf(const TextItem& item, const Context& context) const;
-    void DrawText(QPainter& painter, const TextItem& item, const QRectF& box, const QString& text);
+    // One line of text in the item's box: cut with "..." when wider than a
+    // box of a width, aligned, in the item's font or, for characters it
+    // lacks, in the fonts the system falls back to.
+    PlacedText Layout(const TextItem& item, const QRectF& box, const QString& text, double dpi);
+    struct Shaped;
+    void Shape(const TextItem& item, const QString& text, double dpi, Shaped& into);
     const QRawFont& RawFontFor(const TextItem& item, double dpi);
+    // The glyphs of one character that the item's font lacks, in the font
+    // the system falls back to.
+    const std::vector<std::pair<QRawFont, QList<quint32>>>& Fallback(const TextItem& item,
+                                                                     char32_t c, double dpi);
 
     const ReportDefinition& definition_;
     RowSource& rows_;
@@ -67,6 +80,8 @@ private:
     // Each text item's font at the resolution last drawn at: placing glyphs
     // straight from the font spares the full text layout of every value.
     std::unordered_map<const TextItem*, QRawFont> rawFonts_;
+    std::map<std::pair<const TextItem*, char32_t>, std::vector<std::pair<QRawFont, QList<quint32>>>>
+        fallbacks_;
     double rawFontDpi_ = 0;
 };
 

@@ -10,7 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <map>
+#include <sstream>
 #include <vector>
 
 namespace vell3::report {
@@ -194,6 +197,90 @@ TEST_F(RendererPdf, UnusedLinesKeepTheirNumbersAndAreStruckThrough) {
     EXPECT_FALSE(darkNear(500, 170));
     EXPECT_FALSE(darkNear(100, 280));
     EXPECT_NE(second.find("here 3 for 3.75"), std::string::npos);
+}
+
+// The same page read back from the PDF by poppler and drawn by the painter
+// at 72 dpi: the embedded glyphs land where the painter puts them. Compared
+// by the ink of 12-point squares, which the two rasterizers' edges do not
+// move much.
+TEST_F(RendererPdf, PopplerDrawsThePdfAsThePainterDrawsThePage) {
+    const ReportProject project =
+        ReportProject::Parse(QByteArray::fromStdString(Definition("", true)), {});
+    MemoryRows rows(Rows(30));
+    ReportRenderer renderer(*project.Find(QStringLiteral("R")), rows,
+                            {{QStringLiteral("MyTime"), QStringLiteral("Date Printed: now")}}, {});
+    const std::string pdf = Path("r.pdf");
+    ASSERT_TRUE(WriteReportPdf(renderer, QString::fromStdString(pdf)));
+    ASSERT_EQ(test::RunCommand("pdftoppm -r 72 -gray -singlefile " + test::Quote(pdf) + " " +
+                               test::Quote(Path("page")))
+                  .status,
+              0);
+    const QImage read =
+        QImage(QString::fromStdString(Path("page.pgm"))).convertToFormat(QImage::Format_Grayscale8);
+    ASSERT_EQ(read.size(), QSize(612, 792));
+    QImage drawn(612, 792, QImage::Format_Grayscale8);
+    drawn.setDotsPerMeterX(2835); // 72 dpi
+    drawn.setDotsPerMeterY(2835);
+    drawn.fill(Qt::white);
+    QPainter painter(&drawn);
+    renderer.DrawPage(0, painter);
+    painter.end();
+
+    const auto ink = [](const QImage& image, int left, int top) {
+        double sum = 0;
+        for (int y = top; y < top + 12; ++y) {
+            for (int x = left; x < left + 12; ++x) {
+                sum += 255 - qGray(image.pixel(x, y));
+            }
+        }
+        return sum / (12 * 12 * 255);
+    };
+    double worst = 0;
+    double total = 0;
+    for (int top = 0; top + 12 <= 792; top += 12) {
+        for (int left = 0; left + 12 <= 612; left += 12) {
+            worst = std::max(worst, std::abs(ink(read, left, top) - ink(drawn, left, top)));
+            total += ink(drawn, left, top);
+        }
+    }
+    EXPECT_GT(total, 50); // the page has text on it
+    EXPECT_LT(worst, 0.1);
+}
+
+// A value wider than its column is cut with "..." and the rest is not drawn;
+// characters the item's font lacks come from a font that has them, embedded
+// like the others and read back as the same text.
+TEST_F(RendererPdf, CutsWideValuesAndFallsBackForMissingCharacters) {
+    const ReportProject project = ReportProject::Parse(
+        R"({"format": "Vell3 reports 1", "reports": {"R": {"page": {"margins": {"left": 36, "top": 36,
+        "right": 36, "bottom": 36}}, "detail": {"height": 20, "items": [
+        {"text": "[{field:name}]", "x": 0, "y": 0, "width": 60},
+        {"text": "{field:fee} Zoë ⌘☃ end", "x": 200, "y": 0}]}}}})",
+        {});
+    MemoryRows rows(std::vector<std::map<QString, QString>>{
+        {{QStringLiteral("name"), QStringLiteral("A name far too wide for it")},
+         {QStringLiteral("fee"), QStringLiteral("7.50")}}});
+    ReportRenderer renderer(*project.Find(QStringLiteral("R")), rows, {}, {});
+    const std::string pdf = Path("cut.pdf");
+    ASSERT_TRUE(WriteReportPdf(renderer, QString::fromStdString(pdf)));
+    const std::string text = PdfText(pdf);
+    EXPECT_NE(text.find("[A name far"), std::string::npos) << text;
+    EXPECT_EQ(text.find("too wide for it"), std::string::npos) << text;
+    EXPECT_NE(text.find("...  "), std::string::npos) << text;
+    EXPECT_NE(text.find("7.50 Zoë ⌘☃ end"), std::string::npos) << text;
+    // name type encoding emb sub uni object ID: every font embedded.
+    const std::string fonts = test::RunCommand("pdffonts " + test::Quote(pdf)).out;
+    std::size_t lines = 0;
+    std::istringstream list(fonts);
+    std::string line;
+    for (int skip = 0; skip < 2 && std::getline(list, line); ++skip) {
+    }
+    while (std::getline(list, line)) {
+        ++lines;
+        EXPECT_NE(line.find(" CID TrueType      Identity-H       yes yes yes "), std::string::npos)
+            << line;
+    }
+    EXPECT_EQ(lines, 2u) << fonts; // Liberation Sans and the one with the symbols
 }
 
 TEST(RendererFields, ARowFieldTheRowsLackIsADefinitionError) {

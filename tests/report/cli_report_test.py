@@ -1,11 +1,15 @@
 """Checks `vell3-cli report` end to end on a mailing log written by python-dbf,
 its PDFs read back with pdftotext and pdffonts. Usage: cli_report_test.py VELL3_CLI"""
 import os
+import re
+import resource
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
 import unittest
+import zlib
 
 import dbf
 
@@ -110,8 +114,23 @@ class ReportCommand(unittest.TestCase):
                                check=True).stdout.splitlines()[2:]
         self.assertTrue(fonts)
         for line in fonts:
-            # name type encoding emb sub uni object ID: "emb" is the 4th from the end.
-            self.assertEqual(line.split()[-5], "yes", line)
+            # name type encoding emb sub uni object ID: embedded, as subsets, with
+            # their text.
+            self.assertEqual(line.split()[-5:-2], ["yes", "yes", "yes"], line)
+
+        # Each text is shown with one operator, not one a glyph: the header's 8
+        # texts, 5 a row, the footer's 2 and the summary's 13.
+        with open(out, "rb") as f:
+            document = f.read()
+        shows = 0
+        for stream in re.findall(rb"stream\r?\n(.*?)\r?\nendstream", document, re.S):
+            try:
+                content = zlib.decompress(stream)
+            except zlib.error:
+                continue
+            if b"BT" in content:
+                shows += len(re.findall(rb"\bT[jJ]\b", content))
+        self.assertEqual(shows, 8 + 5 * 5 + 2 + 13)
 
     def test_many_rows_break_into_numbered_pages(self):
         self.write_log([(("Name %03d" % i),) + MAILERS[0][1:] for i in range(100)])
@@ -145,6 +164,131 @@ class ReportCommand(unittest.TestCase):
         self.assertEqual((done.returncode, done.stderr),
                          (1, 'The following reporting project does not exist:\n"%s"\n' % rav))
         self.assertFalse(os.path.exists(os.path.join(self.dir.name, "x.pdf")))
+
+    def start_report(self, out, limit=None, kill_at=None, ignore_size_signal=False):
+        """vell3-cli report short --pdf OUT as a child of its own, under a file-size limit
+        or killed at the Nth call of a system call (strace's fault injection)."""
+        def limited():
+            if limit is not None:
+                resource.setrlimit(resource.RLIMIT_FSIZE, (limit, limit))
+            if ignore_size_signal:
+                signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
+        command = [CLI, "--program-folder", self.folder, "--settings",
+                   os.path.join(self.dir.name, "vell3.ini"), "report", "short", "--pdf", out]
+        env = dict(os.environ)
+        if kill_at is not None:
+            # The leak checker of a sanitizer build cannot run under a tracer.
+            env["ASAN_OPTIONS"] = ":".join(filter(None, (env.get("ASAN_OPTIONS"),
+                                                         "detect_leaks=0")))
+            call, n = kill_at
+            command = ["strace", "-f", "-qq", "-o", "/dev/null", "-e", "trace=" + call,
+                       "-e", "inject=%s:signal=KILL:when=%d" % (call, n)] + command
+        return subprocess.Popen(command, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                                text=True, preexec_fn=limited, env=env)
+
+    def assert_whole_report(self, path):
+        with open(path, "rb") as f:
+            content = f.read()
+        self.assertTrue(content.startswith(b"%PDF-") and content.endswith(b"%%EOF\n"),
+                        "a part of a report: " + path)
+        info = subprocess.run(["pdfinfo", path], capture_output=True, text=True)
+        self.assertEqual(info.returncode, 0, info.stderr)
+        self.assertRegex(info.stdout, r"\nPages:\s+112\n")
+
+    def assert_left_whole(self, folder, out, earlier):
+        """The target holds the earlier file (or none) or, when the kill came after it was
+        put in place, the whole new one; nothing in the folder is a part of a report (a new
+        file not yet renamed in may stay beside the target, whole)."""
+        for name in os.listdir(folder):
+            path = os.path.join(folder, name)
+            with open(path, "rb") as f:
+                kept = path == out and f.read() == earlier
+            if not kept:
+                self.assert_whole_report(path)
+            if path != out:
+                os.remove(path)
+
+    def kill_at_every(self, call, folder, out, earlier):
+        """Kills the report at each call of the system call in turn, until a run gets
+        through; returns how many runs were killed."""
+        for n in range(1, 100):
+            child = self.start_report(out, kill_at=(call, n))
+            _, stderr = child.communicate()
+            if child.returncode == 0:
+                return n - 1
+            self.assertEqual(child.returncode, -signal.SIGKILL, stderr)
+            self.assert_left_whole(folder, out, earlier)
+        self.fail("never got through")
+
+    @unittest.skipIf(shutil.which("strace") is None, "strace is not installed")
+    def test_a_killed_or_cut_off_report_leaves_the_earlier_file_whole(self):
+        # Long enough that the file is written in more than one piece.
+        self.write_log([("Name %05d" % i,) + MAILERS[i % 5][1:] for i in range(5000)])
+        folder = os.path.join(self.dir.name, "out")
+        os.makedirs(folder)
+        out = os.path.join(folder, "report.pdf")
+
+        # Killed at every write (the pages, then the end of the file) and at
+        # every link and rename that puts the new file in place.
+        for earlier in (None, "a report"):
+            if earlier is not None:
+                done = self.start_report(out)
+                stdout, stderr = done.communicate()
+                self.assertEqual((done.returncode, stdout), (0, "112 pages\n"), stderr)
+                with open(out, "rb") as f:
+                    earlier = f.read()
+            # Without an earlier file the new one is linked in, not renamed.
+            for call in ("write", "linkat") + (("rename",) if earlier else ()):
+                with self.subTest(call=call, earlier=earlier is not None):
+                    killed = self.kill_at_every(call, folder, out, earlier)
+                    # The pages go out in pieces: some kills cut the file.
+                    self.assertGreaterEqual(killed, 2 if call == "write" else 1)
+                    # The run that got through replaced the file whole.
+                    self.assert_whole_report(out)
+                    if earlier is None:
+                        os.remove(out)
+                    else:
+                        with open(out, "wb") as f:
+                            f.write(earlier)
+
+        # A file system that fills up half-way (the file-size limit): the
+        # program dies of the signal or, with the signal ignored, its write
+        # comes up short and it says so. Either way the earlier file stays.
+        for ignored in (False, True):
+            with self.subTest(size_signal_ignored=ignored):
+                cut = self.start_report(out, limit=len(earlier) // 2, ignore_size_signal=ignored)
+                _, stderr = cut.communicate()
+                if ignored or cut.returncode != -signal.SIGXFSZ:
+                    self.assertEqual((cut.returncode, stderr),
+                                     (1, 'Cannot write the file "%s": File too large\n' % out))
+                self.assert_left_whole(folder, out, earlier)
+                with open(out, "rb") as f:
+                    self.assertTrue(f.read() == earlier, "the earlier report was changed")
+
+    def test_only_a_regular_file_is_replaced(self):
+        self.write_log(MAILERS)
+        folder = os.path.join(self.dir.name, "out")
+        os.makedirs(folder)
+        # A link is followed to its file, which gets the report; the link stays.
+        target = os.path.join(folder, "real.pdf")
+        with open(target, "w") as f:
+            f.write("earlier")
+        os.symlink("real.pdf", os.path.join(folder, "link.pdf"))
+        done = self.run_cli("short", "--pdf", os.path.join(folder, "link.pdf"))
+        self.assertEqual(done.returncode, 0, done.stderr)
+        self.assertTrue(os.path.islink(os.path.join(folder, "link.pdf")))
+        with open(target, "rb") as f:
+            self.assertEqual(f.read(5), b"%PDF-")
+        # A device or a folder at the path is refused, and stays what it was.
+        for path in ("/dev/null", folder):
+            with self.subTest(path=path):
+                before = os.stat(path)
+                done = self.run_cli("short", "--pdf", path)
+                self.assertEqual((done.returncode, done.stderr),
+                                 (1, 'Cannot write the file "%s": not a regular file\n' % path))
+                after = os.stat(path)
+                self.assertEqual((after.st_mode, after.st_ino, after.st_rdev),
+                                 (before.st_mode, before.st_ino, before.st_rdev))
 
     def test_bad_usage(self):
         for args in ([], ["weekly"], ["short", "--sort", "city"], ["short", "--pdf"]):
