@@ -345,8 +345,10 @@ uint32_t MemoFile::Store(std::string_view text, uint32_t oldBlock, bool resetFre
     } else {
         block = StoreAppended(text, routine);
     }
-    if (FlushWrites()) {
-        file_->Sync();
+    // A flush that fails means the memo may not be on the disk: it is not
+    // handed to a record.
+    if (FlushWrites() && !file_->Sync()) {
+        WriteFailed(routine);
     }
     if (lock && !lock->Release()) {
         RaiseEngineError(kCannotUnlockMemo, path_ + " [" + routine + "]");

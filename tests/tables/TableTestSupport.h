@@ -12,21 +12,29 @@
 
 namespace vell3::tables::test {
 
-// A fresh folder per test, the engine's error and warning hooks recording.
-class TableTest : public ::testing::Test {
+// The engine's error and warning hooks recording what they are given.
+class RecordingTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    std::vector<EngineError> errors_;
+    std::vector<std::string> warnings_;
+
+private:
+    EngineErrorHook previousHook_;
+    WarningHook previousWarning_;
+};
+
+// A fresh folder per test, the hooks recording.
+class TableTest : public RecordingTest {
 protected:
     void SetUp() override;
     void TearDown() override;
 
     std::string PathOf(const std::string& name) const { return dir_ + "/" + name; }
 
-    std::vector<EngineError> errors_;
-    std::vector<std::string> warnings_;
     std::string dir_;
-
-private:
-    EngineErrorHook previousHook_;
-    WarningHook previousWarning_;
 };
 
 std::string ReadFileBytes(const std::string& path);
