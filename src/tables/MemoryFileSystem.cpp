@@ -65,11 +65,7 @@ public:
             errno = fault->error;
             return false;
         }
-        if (files_.Store(*node_, offset, data, size) < size) {
-            errno = ENOSPC;
-            return false;
-        }
-        return true;
+        return files_.Store(*node_, offset, data, size) == size;
     }
 
     int64_t Size() const override { return static_cast<int64_t>(node_->bytes.size()); }
@@ -81,6 +77,10 @@ public:
         }
         if (!Writable()) {
             errno = EINVAL;
+            return false;
+        }
+        if (size > files_.maxFileSize_) {
+            errno = EFBIG;
             return false;
         }
         node_->bytes.resize(size, '\0');
@@ -183,11 +183,19 @@ uint64_t MemoryFileSystem::Used() const {
 
 size_t MemoryFileSystem::Store(Node& node, uint64_t offset, const char* data, size_t size) {
     std::string& bytes = node.bytes;
-    uint64_t end = offset + size;
+    const uint64_t wanted = offset > UINT64_MAX - size ? UINT64_MAX : offset + size;
+    uint64_t end = std::min(wanted, maxFileSize_);
+    int shortBy = end < wanted ? EFBIG : 0;
     if (capacity_ && end > bytes.size()) {
         const uint64_t used = Used();
         const uint64_t room = *capacity_ > used ? *capacity_ - used : 0;
-        end = std::min<uint64_t>(end, bytes.size() + room);
+        if (end > bytes.size() + room) {
+            end = bytes.size() + room;
+            shortBy = ENOSPC;
+        }
+    }
+    if (shortBy != 0) {
+        errno = shortBy;
     }
     if (end <= offset) {
         return 0;

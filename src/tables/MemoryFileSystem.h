@@ -77,6 +77,10 @@ public:
     // limit). A write that would take the files beyond it writes what fits
     // and fails with ENOSPC; FreeBytes tells what is left.
     void SetCapacity(std::optional<uint64_t> bytes) { capacity_ = bytes; }
+    // The size no file may grow beyond (EFBIG), as on the system; memory
+    // holds every byte where the system keeps a sparse file.
+    static constexpr uint64_t kDefaultMaxFileSize = uint64_t{1} << 28;
+    void SetMaxFileSize(uint64_t bytes) { maxFileSize_ = bytes; }
 
     // Sees every counted call before it is carried out, with the path the
     // file was opened by: a test can copy the files there to see what a
@@ -106,13 +110,15 @@ private:
     // strikes it, if any.
     const FileFault* Begin(FileOp op, const std::string& path);
     uint64_t Used() const;
-    // Writes what the disk has room for; returns the bytes written.
+    // Writes what the disk has room for; returns the bytes written and, when
+    // short, sets errno to say why.
     size_t Store(Node& node, uint64_t offset, const char* data, size_t size);
 
     std::map<std::string, std::shared_ptr<Node>> files_;
     std::array<uint64_t, kFileOpKinds> counts_{};
     std::vector<ArmedFault> faults_;
     std::optional<uint64_t> capacity_;
+    uint64_t maxFileSize_ = kDefaultMaxFileSize;
     Observer observer_;
 };
 

@@ -134,6 +134,19 @@ TEST(MemoryFileSystemTest, AFullDiskTakesWhatFitsAndSaysENOSPC) {
     EXPECT_EQ(files.FreeBytes("/b"), 60u);
 }
 
+TEST(MemoryFileSystemTest, FilesStopAtTheirMaximumSize) {
+    MemoryFileSystem files;
+    files.SetMaxFileSize(10);
+    auto file = files.Create("/t");
+    errno = 0;
+    EXPECT_FALSE(file->WriteAt(8, "abcd", 4));
+    EXPECT_EQ(errno, EFBIG);
+    EXPECT_EQ(file->Size(), 10) << "what fits is written";
+    EXPECT_FALSE(file->WriteAt(uint64_t{1} << 40, "x", 1));
+    EXPECT_FALSE(file->Truncate(11));
+    EXPECT_TRUE(file->Truncate(4));
+}
+
 TEST(MemoryFileSystemTest, OpenFilesOutliveRenamesAndRemovals) {
     MemoryFileSystem files;
     files.SetFile("/old", "old");
