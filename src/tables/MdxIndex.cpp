@@ -190,6 +190,14 @@ void MdxIndex::Write() {
         uint32_t page;
         std::string lastKey;
     };
+    // Item k of the node at page: a pointer (a record in a leaf, a child
+    // page above) and the key, cut to the key length.
+    const auto putItem = [&](uint32_t page, size_t k, uint32_t pointer, const std::string& key) {
+        unsigned char* at = nodeAt(page) + kNodeHeader + k * item;
+        PutLe32(at, pointer);
+        std::memcpy(at + kPointerSize, key.data(),
+                    std::min(key.size(), static_cast<size_t>(keyLength_)));
+    };
     std::vector<Child> level;
     // Leaves.
     size_t i = 0;
@@ -198,10 +206,7 @@ void MdxIndex::Write() {
         const size_t n = std::min(perNode, entries_.size() - i);
         PutLe32(nodeAt(page), static_cast<uint32_t>(n));
         for (size_t k = 0; k < n; ++k) {
-            unsigned char* at = nodeAt(page) + kNodeHeader + k * item;
-            PutLe32(at, entries_[i + k].recNo);
-            std::memcpy(at + kPointerSize, entries_[i + k].key.data(),
-                        std::min(entries_[i + k].key.size(), static_cast<size_t>(keyLength_)));
+            putItem(page, k, entries_[i + k].recNo, entries_[i + k].key);
         }
         level.push_back({page, n > 0 ? entries_[i + n - 1].key : std::string()});
         i += n;
@@ -217,10 +222,7 @@ void MdxIndex::Write() {
             const size_t keys = take - 1;
             PutLe32(nodeAt(page), static_cast<uint32_t>(keys));
             for (size_t k = 0; k < keys; ++k) {
-                unsigned char* at = nodeAt(page) + kNodeHeader + k * item;
-                PutLe32(at, level[c + k].page);
-                std::memcpy(at + kPointerSize, level[c + k].lastKey.data(),
-                            std::min(level[c + k].lastKey.size(), static_cast<size_t>(keyLength_)));
+                putItem(page, k, level[c + k].page, level[c + k].lastKey);
             }
             PutLe32(nodeAt(page) + kNodeHeader + keys * item, level[c + keys].page);
             upper.push_back({page, level[c + keys].lastKey});

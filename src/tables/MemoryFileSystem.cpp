@@ -71,8 +71,7 @@ public:
     int64_t Size() const override { return static_cast<int64_t>(node_->bytes.size()); }
 
     bool Truncate(uint64_t size) override {
-        if (const FileFault* fault = files_.Begin(FileOp::Truncate, path_)) {
-            errno = fault->error;
+        if (files_.Refused(FileOp::Truncate, path_)) {
             return false;
         }
         if (!Writable()) {
@@ -88,16 +87,14 @@ public:
     }
 
     bool Sync() override {
-        if (const FileFault* fault = files_.Begin(FileOp::Sync, path_)) {
-            errno = fault->error;
+        if (files_.Refused(FileOp::Sync, path_)) {
             return false;
         }
         return true;
     }
 
     bool TryLock(uint64_t offset, uint64_t length, bool exclusive) override {
-        if (const FileFault* fault = files_.Begin(FileOp::Lock, path_)) {
-            errno = fault->error;
+        if (files_.Refused(FileOp::Lock, path_)) {
             return false;
         }
         if (exclusive && !Writable()) {
@@ -119,8 +116,7 @@ public:
     }
 
     bool Unlock(uint64_t offset, uint64_t length) override {
-        if (const FileFault* fault = files_.Begin(FileOp::Unlock, path_)) {
-            errno = fault->error;
+        if (files_.Refused(FileOp::Unlock, path_)) {
             return false;
         }
         Release(offset, RangeEnd(offset, length));
@@ -169,6 +165,14 @@ const FileFault* MemoryFileSystem::Begin(FileOp op, const std::string& path) {
     return nullptr;
 }
 
+bool MemoryFileSystem::Refused(FileOp op, const std::string& path) {
+    const FileFault* fault = Begin(op, path);
+    if (fault != nullptr) {
+        errno = fault->error;
+    }
+    return fault != nullptr;
+}
+
 void MemoryFileSystem::Inject(const FileFault& fault) {
     faults_.push_back({fault, Count(fault.op) + std::max<uint64_t>(fault.nth, 1)});
 }
@@ -209,8 +213,7 @@ size_t MemoryFileSystem::Store(Node& node, uint64_t offset, const char* data, si
 }
 
 std::unique_ptr<TableFile> MemoryFileSystem::Open(const std::string& path, FileAccess access) {
-    if (const FileFault* fault = Begin(FileOp::Open, path)) {
-        errno = fault->error;
+    if (Refused(FileOp::Open, path)) {
         return nullptr;
     }
     const auto found = files_.find(path);
@@ -222,31 +225,21 @@ std::unique_ptr<TableFile> MemoryFileSystem::Open(const std::string& path, FileA
 }
 
 std::unique_ptr<TableFile> MemoryFileSystem::Create(const std::string& path) {
-    if (const FileFault* fault = Begin(FileOp::Create, path)) {
-        errno = fault->error;
+    if (Refused(FileOp::Create, path)) {
         return nullptr;
     }
-    auto& node = files_[path];
-    if (node) {
-        // The file is emptied, not replaced: others who have it open see it
-        // empty, and their locks stay.
-        node->bytes.clear();
-    } else {
-        node = std::make_shared<Node>();
-    }
+    // A file of that name is emptied, not replaced: others who have it open
+    // see it empty, and their locks stay.
+    const std::shared_ptr<Node>& node = NodeFor(path);
+    node->bytes.clear();
     return std::make_unique<MemoryFile>(*this, node, path, FileAccess::ReadWrite);
 }
 
 std::unique_ptr<TableFile> MemoryFileSystem::OpenOrCreate(const std::string& path) {
-    if (const FileFault* fault = Begin(FileOp::Open, path)) {
-        errno = fault->error;
+    if (Refused(FileOp::Open, path)) {
         return nullptr;
     }
-    auto& node = files_[path];
-    if (!node) {
-        node = std::make_shared<Node>();
-    }
-    return std::make_unique<MemoryFile>(*this, node, path, FileAccess::ReadWrite);
+    return std::make_unique<MemoryFile>(*this, NodeFor(path), path, FileAccess::ReadWrite);
 }
 
 bool MemoryFileSystem::Exists(const std::string& path) const {
@@ -254,8 +247,7 @@ bool MemoryFileSystem::Exists(const std::string& path) const {
 }
 
 bool MemoryFileSystem::Rename(const std::string& from, const std::string& to) {
-    if (const FileFault* fault = Begin(FileOp::Rename, from)) {
-        errno = fault->error;
+    if (Refused(FileOp::Rename, from)) {
         return false;
     }
     const auto found = files_.find(from);
@@ -272,8 +264,7 @@ bool MemoryFileSystem::Rename(const std::string& from, const std::string& to) {
 }
 
 bool MemoryFileSystem::Remove(const std::string& path) {
-    if (const FileFault* fault = Begin(FileOp::Remove, path)) {
-        errno = fault->error;
+    if (Refused(FileOp::Remove, path)) {
         return false;
     }
     if (files_.erase(path) == 0) {
@@ -292,11 +283,15 @@ uint64_t MemoryFileSystem::FreeBytes(const std::string&) const {
 }
 
 void MemoryFileSystem::SetFile(const std::string& path, std::string bytes) {
-    auto& node = files_[path];
+    NodeFor(path)->bytes = std::move(bytes);
+}
+
+const std::shared_ptr<MemoryFileSystem::Node>& MemoryFileSystem::NodeFor(const std::string& path) {
+    std::shared_ptr<Node>& node = files_[path];
     if (!node) {
         node = std::make_shared<Node>();
     }
-    node->bytes = std::move(bytes);
+    return node;
 }
 
 std::optional<std::string> MemoryFileSystem::Contents(const std::string& path) const {

@@ -109,6 +109,11 @@ private:
     // Counts the call, shows it to the observer and returns the fault that
     // strikes it, if any.
     const FileFault* Begin(FileOp op, const std::string& path);
+    // Begin for a call that a fault makes fail whole: true, with errno set,
+    // when it strikes.
+    bool Refused(FileOp op, const std::string& path);
+    // The file of that name, made empty when there is none.
+    const std::shared_ptr<Node>& NodeFor(const std::string& path);
     uint64_t Used() const;
     // Writes what the disk has room for; returns the bytes written and, when
     // short, sets errno to say why.

@@ -200,10 +200,32 @@ void TTzDbf::Reopen(bool exclusive) {
     }
 }
 
+void TTzDbf::ReopenShared(const std::string& failureDetail) {
+    try {
+        ReportingOff quiet;
+        Reopen(false);
+    } catch (const EngineException& error) {
+        RaiseEngineError(error.Error().number, failureDetail);
+    }
+}
+
 void TTzDbf::RequireOpen(const char* operation) const {
     if (!file_.IsOpen()) {
         RaiseEngineError(errors::kInvalidOperation,
                          "Database is not open [" + name_ + "." + operation + "]");
+    }
+}
+
+void TTzDbf::RequireDataset() const {
+    if (!file_.IsOpen()) {
+        throw DatasetError("Cannot perform this operation on a closed dataset");
+    }
+}
+
+void TTzDbf::RequireChangeable() const {
+    RequireDataset();
+    if (readOnly_) {
+        throw DatasetError("Cannot modify a read-only dataset");
     }
 }
 
@@ -212,9 +234,7 @@ void TTzDbf::FieldNotFound(std::string_view fieldName) const {
 }
 
 const FieldInfo& TTzDbf::DatasetField(std::string_view fieldName) const {
-    if (!file_.IsOpen()) {
-        throw DatasetError("Cannot perform this operation on a closed dataset");
-    }
+    RequireDataset();
     for (const auto& field : file_.Fields()) {
         if (EqualsNoCase(field.name, fieldName)) {
             return field;

@@ -139,7 +139,14 @@ private:
     void CloseTable();
     void CreateFromFieldList();
     void Reopen(bool exclusive);
+    // Back to shared use after an operation that needed the table alone;
+    // when that fails, the reopen's error number with this detail.
+    void ReopenShared(const std::string& failureDetail);
+    // The direct face's check (error 1103) and the dataset face's (its own
+    // exceptions; the second also refuses a read-only table).
     void RequireOpen(const char* operation) const;
+    void RequireDataset() const;
+    void RequireChangeable() const;
     [[noreturn]] void FieldNotFound(std::string_view fieldName) const;
     const FieldInfo& DatasetField(std::string_view fieldName) const;
     const FieldInfo& MemoField(std::string_view fieldName, const char* operation) const;

@@ -164,13 +164,7 @@ bool TTzDbf::IndexOnOne(std::string_view keyExpression, std::string_view indexFi
     built.CreateMdxHeader(path, BaseName(fileName_));
     built.MakeIndex(key, KeyTypeOf(keyField), KeyLengthOf(keyField), std::move(entries));
     if (reopened) {
-        try {
-            ReportingOff quiet;
-            Reopen(false);
-        } catch (const EngineException& error) {
-            RaiseEngineError(error.Error().number,
-                             "Cannot_Reopen_Database_Sharable MakeIndex(" + path + ")");
-        }
+        ReopenShared("Cannot_Reopen_Database_Sharable MakeIndex(" + path + ")");
     }
     SetIndexTo(path);
     First();

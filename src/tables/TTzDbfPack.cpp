@@ -150,13 +150,7 @@ bool TTzDbf::Pack() {
         PackMemofile();
     }
     if (wasShared) {
-        try {
-            ReportingOff quiet;
-            Reopen(false);
-        } catch (const EngineException& error) {
-            RaiseEngineError(error.Error().number,
-                             "Cannot re-open database sharable. " + fileName_ + " [Pack]");
-        }
+        ReopenShared("Cannot re-open database sharable. " + fileName_ + " [Pack]");
     }
     if (hadIndex) {
         // Record numbers have changed: the index is built afresh.
