@@ -117,10 +117,10 @@ void DbfFile::CreateDbf(const std::string& path, const std::vector<FieldDef>& de
         int decimals = def.decimals;
         switch (type) {
         case 'D':
-            length = 8;
+            length = kDateLength;
             break;
         case 'L':
-            length = 1;
+            length = kLogicalLength;
             break;
         case 'B':
         case 'G':
@@ -130,7 +130,7 @@ void DbfFile::CreateDbf(const std::string& path, const std::vector<FieldDef>& de
             }
             [[fallthrough]];
         case 'M':
-            length = 10;
+            length = kMemoLength;
             break;
         case 'C':
         case 'F':

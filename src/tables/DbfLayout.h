@@ -52,6 +52,10 @@ inline constexpr int kDbase2MinHeader = 521;
 inline constexpr int kMaxFields = 255;
 inline constexpr int kMaxNameLength = 10;
 inline constexpr int kMaxFieldLength = 254;
+// The fixed widths of the field types that have one.
+inline constexpr int kDateLength = 8;    // YYYYMMDD
+inline constexpr int kLogicalLength = 1; // T or F
+inline constexpr int kMemoLength = 10;   // the first block, right-aligned
 inline constexpr uint32_t kMaxRecordLength = 0xFFFF;
 
 inline constexpr char kHeaderTerminator = 0x0D;

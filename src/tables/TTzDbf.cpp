@@ -12,10 +12,16 @@
 
 namespace vell3::tables {
 
+namespace {
+
+constexpr size_t kShortStringLength = 10;
+
+} // namespace
+
 ShortString::ShortString(std::string_view value) {
     std::u32string wide = Utf8ToU32(value);
-    if (wide.size() > 10) {
-        wide.resize(10);
+    if (wide.size() > kShortStringLength) {
+        wide.resize(kShortStringLength);
     }
     text = U32ToUtf8(wide);
 }
@@ -244,7 +250,7 @@ const FieldInfo& TTzDbf::DatasetField(std::string_view fieldName) const {
 }
 
 const FieldInfo& TTzDbf::MemoField(std::string_view fieldName, const char* operation) const {
-    std::string name(fieldName.substr(0, 10));
+    std::string name(fieldName.substr(0, layout::kMaxNameLength));
     while (!name.empty() && name.back() == ' ') {
         name.pop_back();
     }
