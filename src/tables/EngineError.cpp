@@ -157,8 +157,9 @@ int SystemErrorNumber(int errnoValue) {
     case EIO:
         return kDeviceWriteFault;
     default:
-        // Below the runtime errors the numbers are the DOS ones; most of
-        // them describe themselves as "Undefined error".
+        // Any other system error keeps its own number when that lies below
+        // the runtime errors' range (most of them are "Undefined error" in
+        // the table above); a larger one becomes 255.
         return errnoValue > 0 && errnoValue < kDiskReadError ? errnoValue : kUnknownSystemError;
     }
 }
