@@ -33,8 +33,8 @@ protected:
     }
     static void AppendNamed(TTzDbf& table, int i) {
         table.ClearRecord();
-        table.SetField("name", "rec " + std::to_string(i));
-        table.SetMField("notes", {"notes " + std::to_string(i), "more " + std::to_string(i)});
+        table.SetField("name", Numbered("rec ", i));
+        table.SetMField("notes", {Numbered("notes ", i), Numbered("more ", i)});
         table.AppendRec();
     }
     void Open(TTzDbf& table, bool exclusive) {
@@ -62,23 +62,51 @@ protected:
     MemoryFileSystem files_;
 };
 
-// A read that ends early or fails stops with its error and leaves the
-// current record as it was.
-struct ReadFault {
+// One way for a file to let the engine down, and the error text it ends in.
+struct FaultCase {
     const char* name;
     FileFault fault;
+    bool fullDisk; // instead of the fault: a disk with less room than needed
     const char* text;
 };
 
-class RecordReadTest : public EngineOnMemoryTest,
-                       public ::testing::WithParamInterface<ReadFault> {};
+std::string CaseName(const ::testing::TestParamInfo<FaultCase>& info) {
+    return info.param.name;
+}
+
+class FaultCaseTest : public EngineOnMemoryTest, public ::testing::WithParamInterface<FaultCase> {
+protected:
+    // The fault, or a disk with `room` bytes left.
+    void Strike(uint64_t room) {
+        if (GetParam().fullDisk) {
+            files_.SetCapacity(Used() + room);
+        } else {
+            files_.Inject(GetParam().fault);
+        }
+    }
+    void Heal() {
+        files_.SetCapacity(std::nullopt);
+        files_.ClearFaults();
+    }
+    uint64_t Used() const {
+        uint64_t used = 0;
+        for (const auto& path : files_.Paths()) {
+            used += Bytes(path).size();
+        }
+        return used;
+    }
+};
+
+// A read that ends early or fails stops with its error and leaves the
+// current record as it was.
+using RecordReadTest = FaultCaseTest;
 
 TEST_P(RecordReadTest, EndsInItsErrorAndKeepsTheCurrentRecord) {
     MakeTable(3);
     TTzDbf table("TzDbfAddress", files_);
     Open(table, true);
     ASSERT_EQ(table.RecNo(), 1u);
-    files_.Inject(GetParam().fault);
+    Strike(0);
     const EngineError error = ErrorOf([&] { table.Next(); });
     EXPECT_EQ(error.FullText(),
               std::string(GetParam().text) + "\r\nFile:  " + kTable + "  [GetDbfRecord]");
@@ -89,15 +117,18 @@ TEST_P(RecordReadTest, EndsInItsErrorAndKeepsTheCurrentRecord) {
     EXPECT_EQ(table.FieldAsString("name"), "rec 2") << "the next read succeeds";
 }
 
-const ReadFault kReadFaults[] = {
+const FaultCase kReadFaults[] = {
     {"ShortRead",
      {.op = FileOp::Read, .nth = 1, .error = 0, .partial = 5},
+     false,
      "Error # 213 (End of file found unexpectedly)"},
-    {"FailedRead", {.op = FileOp::Read, .nth = 1, .error = EIO}, "Error # 100 (Disk read error)"},
+    {"FailedRead",
+     {.op = FileOp::Read, .nth = 1, .error = EIO},
+     false,
+     "Error # 100 (Disk read error)"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Faults, RecordReadTest, ::testing::ValuesIn(kReadFaults),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Faults, RecordReadTest, ::testing::ValuesIn(kReadFaults), CaseName);
 
 TEST_F(EngineOnMemoryTest, FailedMemoReadNamesTheMemoFileAndRecord) {
     MakeTable(2);
@@ -105,7 +136,7 @@ TEST_F(EngineOnMemoryTest, FailedMemoReadNamesTheMemoFileAndRecord) {
     Open(table, true);
     table.Next();
     files_.Inject({.op = FileOp::Read, .nth = 1, .error = EIO});
-    std::vector<std::string> lines{"kept"};
+    std::vector<std::string> lines;
     const EngineError error = ErrorOf([&] { table.GetMField("notes", lines); });
     EXPECT_EQ(error.FullText(),
               "Error # 100 (Disk read error)\r\n" + kMemo + " Record # 2 [GetMemo]");
@@ -114,15 +145,7 @@ TEST_F(EngineOnMemoryTest, FailedMemoReadNamesTheMemoFileAndRecord) {
 // An append whose write fails: the record count stays, and the table file
 // holds nothing of the record (its end-of-file byte where it was), so other
 // programs and dBASE tools see the table as before; the table stays usable.
-struct WriteFault {
-    const char* name;
-    FileFault fault;
-    bool fullDisk; // the disk has room for less than a record
-    const char* text;
-};
-
-class FailedAppendTest : public EngineOnMemoryTest,
-                         public ::testing::WithParamInterface<WriteFault> {};
+using FailedAppendTest = FaultCaseTest;
 
 TEST_P(FailedAppendTest, LeavesTheTableAsItWas) {
     MakeTable(2);
@@ -132,21 +155,14 @@ TEST_P(FailedAppendTest, LeavesTheTableAsItWas) {
     ASSERT_TRUE(table.ALock());
     table.ClearRecord();
     table.SetField("name", "third");
-    const std::string memoBefore = Bytes(kMemo);
-    if (GetParam().fullDisk) {
-        // Room for 9 bytes: less than a record.
-        files_.SetCapacity(before.size() + memoBefore.size() + 9);
-    } else {
-        files_.Inject(GetParam().fault);
-    }
+    Strike(9); // less than a record
     const EngineError error = ErrorOf([&] { table.AppendRec(); });
     EXPECT_EQ(error.FullText(), std::string(GetParam().text) + "\r\nFile:  " + kTable +
                                     " [Replace/Append/PutDbfRecord]");
     EXPECT_EQ(Bytes(kTable), before);
     EXPECT_EQ(table.RecCount(), 2u);
 
-    files_.SetCapacity(std::nullopt);
-    files_.ClearFaults();
+    Heal();
     table.ClearRecord();
     table.SetField("name", "third");
     table.AppendRec();
@@ -161,7 +177,7 @@ TEST_P(FailedAppendTest, LeavesTheTableAsItWas) {
     EXPECT_EQ(Rows(table), rows);
 }
 
-const WriteFault kWriteFaults[] = {
+const FaultCase kWriteFaults[] = {
     {"FailedWrite",
      {.op = FileOp::Write, .nth = 1, .error = EIO, .partial = 7},
      false,
@@ -169,31 +185,18 @@ const WriteFault kWriteFaults[] = {
     {"FullDisk", {}, true, "Error # 101 (Disk write error (probable cause: Disk Full).)"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Faults, FailedAppendTest, ::testing::ValuesIn(kWriteFaults),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Faults, FailedAppendTest, ::testing::ValuesIn(kWriteFaults), CaseName);
 
 // A memo that cannot be stored whole is not put into the record: the record
 // keeps its memo, and the memo file keeps every memo stored before.
-struct MemoFault {
-    const char* name;
-    FileFault fault;
-    bool fullDisk;
-    const char* text;
-};
-
-class FailedMemoStoreTest : public EngineOnMemoryTest,
-                            public ::testing::WithParamInterface<MemoFault> {};
+using FailedMemoStoreTest = FaultCaseTest;
 
 TEST_P(FailedMemoStoreTest, LeavesTheRecordsMemoAsItWas) {
     MakeTable(2);
     TTzDbf table("TzDbfAddress", files_);
     Open(table, true);
     const std::string memoBefore = Bytes(kMemo);
-    if (GetParam().fullDisk) {
-        files_.SetCapacity(Bytes(kTable).size() + memoBefore.size() + 100);
-    } else {
-        files_.Inject(GetParam().fault);
-    }
+    Strike(100); // less than the memo
     const EngineError error = ErrorOf([&] {
         table.SetMField("notes", {"new text", std::string(300, 'x')});
     });
@@ -201,8 +204,7 @@ TEST_P(FailedMemoStoreTest, LeavesTheRecordsMemoAsItWas) {
     if (GetParam().fullDisk) {
         EXPECT_EQ(Bytes(kMemo), memoBefore) << "refused before anything is written";
     }
-    files_.SetCapacity(std::nullopt);
-    files_.ClearFaults();
+    Heal();
     table.Cancel();
     const std::vector<std::string> rows = {"rec 1|notes 1|more 1", "rec 2|notes 2|more 2"};
     EXPECT_EQ(Rows(table), rows);
@@ -215,7 +217,7 @@ TEST_P(FailedMemoStoreTest, LeavesTheRecordsMemoAsItWas) {
     EXPECT_EQ(lines, std::vector<std::string>{"stored now"});
 }
 
-const MemoFault kMemoFaults[] = {
+const FaultCase kMemoFaults[] = {
     {"FullDisk", {}, true, "Error # 1004 (Disk full)"},
     {"WriteFailsPartWay",
      {.op = FileOp::Write, .nth = 3, .error = EIO, .partial = 20},
@@ -231,8 +233,7 @@ const MemoFault kMemoFaults[] = {
      "Error # 29 (Device write fault)"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Faults, FailedMemoStoreTest, ::testing::ValuesIn(kMemoFaults),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Faults, FailedMemoStoreTest, ::testing::ValuesIn(kMemoFaults), CaseName);
 
 // A table that cannot be created whole leaves no file behind, so that the
 // next open creates it afresh instead of failing on a broken header forever.

@@ -52,6 +52,12 @@ void TableTest::TearDown() {
     std::filesystem::remove_all(dir_, ignored);
 }
 
+std::string Numbered(const char* prefix, int n, const char* suffix) {
+    std::string text(prefix);
+    text.append(std::to_string(n)).append(suffix);
+    return text;
+}
+
 std::string ReadFileBytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream out;

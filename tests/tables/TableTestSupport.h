@@ -37,6 +37,10 @@ protected:
     std::string dir_;
 };
 
+// "<prefix><n><suffix>", appended piece by piece: GCC 12 at -O3 takes
+// "literal" + std::string&& for an overlapping copy (-Wrestrict).
+std::string Numbered(const char* prefix, int n, const char* suffix = "");
+
 std::string ReadFileBytes(const std::string& path);
 void WriteFileBytes(const std::string& path, const std::string& bytes);
 uint32_t Le32At(const std::string& bytes, size_t offset);
