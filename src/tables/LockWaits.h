@@ -13,9 +13,10 @@ inline constexpr std::chrono::milliseconds kLockRetryPause{10};
 
 // How long the program waits for an append lock that another program holds
 // (the mailing log, an address database being imported into) before it says
-// so. Another desk holds it for one append, a few milliseconds even over a
-// network drive; an import holds it per record. Five seconds outlast a busy
-// moment without leaving the user in front of a frozen window.
+// so. A desk logging a mailer holds it for one append, a few milliseconds
+// even over a network drive, so five seconds outlast any busy moment; an
+// import holds it until it has finished, and the user hears so after five
+// seconds rather than sit in front of a frozen window.
 inline constexpr std::chrono::milliseconds kAppendLockWait{5000};
 
 // How long closing a shared table waits for the append lock before it
@@ -25,14 +26,15 @@ inline constexpr std::chrono::milliseconds kAppendLockWait{5000};
 inline constexpr std::chrono::milliseconds kCloseAppendLockWait{1000};
 
 // How long a write to a shared memo file waits for the memo file's lock
-// byte: another program holds it only while it stores one memo, which takes
-// milliseconds, so a longer wait would only hide a program that has hung.
+// byte: the dBASE engines try eleven times with a short pause between, and
+// another program holds the byte only while it stores and flushes one memo.
 inline constexpr std::chrono::milliseconds kMemoLockWait{200};
 
 // How long logging in to or out of the index semaphore waits for the
-// table's index byte and for the semaphore record. The "10 second timeout"
-// of the semaphore's message is this wait; it covers another program
-// rebuilding an index, the longest thing done under these locks.
+// table's index byte and for the semaphore record. Another program holds
+// them only while it counts itself in or out; the wait is the one the
+// semaphore's message names ("10 second timeout"), ample even for a slow
+// network drive.
 inline constexpr std::chrono::milliseconds kIndexSemaphoreLockWait{10000};
 
 // How long a desk waits for another desk's turn at the shared serial of a
