@@ -26,8 +26,8 @@ inline constexpr std::chrono::milliseconds kAppendLockWait{5000};
 inline constexpr std::chrono::milliseconds kCloseAppendLockWait{1000};
 
 // How long a write to a shared memo file waits for the memo file's lock
-// byte: the dBASE engines try eleven times with a short pause between, and
-// another program holds the byte only while it stores and flushes one memo.
+// byte: another program holds it only while it stores and flushes one memo,
+// which takes milliseconds, so a longer wait would only hide one that hangs.
 inline constexpr std::chrono::milliseconds kMemoLockWait{200};
 
 // How long logging in to or out of the index semaphore waits for the
