@@ -25,7 +25,7 @@ struct FileFault {
     // The call of op that fails, counted from the moment the fault is
     // injected: 1 is the next one.
     uint64_t nth = 1;
-    // The errno the call fails with. For a read, 0 makes it a short read:
+    // The errno the call fails with (not 0). For a read, 0 makes it a short read:
     // it returns `partial` bytes (or fewer at the end of the file) and no
     // error.
     int error = EIO;
