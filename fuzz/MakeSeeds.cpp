@@ -2,23 +2,16 @@
 // an index, each joined into one fuzz input.
 
 #include "FuzzInput.h"
+#include "MemoryFileSystem.h"
 #include "TTzDbf.h"
 
 #include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <sstream>
 
 namespace {
 
 using namespace vell3::tables;
-
-std::string Read(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
 
 void Save(const std::string& path, const std::string& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -34,8 +27,8 @@ int main(int argc, char* argv[]) {
     }
     const std::filesystem::path out = argv[1];
     std::filesystem::create_directories(out);
-    const std::filesystem::path work = out / "work";
-    std::filesystem::create_directories(work);
+    // The tables are made in memory; only the seeds go to the folder.
+    MemoryFileSystem work;
     const std::vector<std::vector<std::string>> layouts = {
         {"name,C,12,0", "notes,M,10,0", "when,D,8,0", "amount,N,8,2", "ok,L,1,0"},
         {"name,C,12,0", "when,D,8,0"},
@@ -43,9 +36,9 @@ int main(int argc, char* argv[]) {
     };
     int n = 0;
     for (const auto& fields : layouts) {
-        const std::string base = (work / ("seed" + std::to_string(n))).string();
+        const std::string base = "/seeds/seed" + std::to_string(n);
         {
-            TTzDbf table;
+            TTzDbf table("TzSeed", work);
             table.SetDbfFields(fields);
             table.SetDbfFileName(base + ".dbf");
             table.SetExclusive(true);
@@ -69,9 +62,9 @@ int main(int argc, char* argv[]) {
             table.IndexOnOne(key.name, base + ".mdx");
         }
         fuzz::FuzzFiles files;
-        files.table = Read(base + ".dbf");
-        files.memo = Read(base + ".dbt");
-        files.index = Read(base + ".mdx");
+        files.table = work.Contents(base + ".dbf").value_or("");
+        files.memo = work.Contents(base + ".dbt").value_or("");
+        files.index = work.Contents(base + ".mdx").value_or("");
         Save((out / ("seed" + std::to_string(n))).string(), fuzz::JoinInput(files));
         if (files.table[0] == '\x8B') {
             // The same files read as dBASE III and as FoxPro tables.
@@ -86,6 +79,5 @@ int main(int argc, char* argv[]) {
         }
         ++n;
     }
-    std::filesystem::remove_all(work);
     return 0;
 }

@@ -1,43 +1,24 @@
 // libFuzzer target: a table with its memo and index file from fuzzed bytes,
 // opened, read in record and key order, appended to and packed. Every damage
 // must end in an engine error, never in a crash, a hang or a read outside a
-// file.
+// file. The files live in memory, fresh for every input.
 
 #include "DatasetError.h"
 #include "EngineError.h"
 #include "FuzzInput.h"
-#include "MemoFile.h"
+#include "MemoryFileSystem.h"
 #include "TTzDbf.h"
 #include "Warnings.h"
 
 #include <cstdint>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <string>
-#include <unistd.h>
 
 namespace {
 
 using namespace vell3::tables;
 
 constexpr int kMaxVisits = 300;
-
-// A fresh folder for every input, removed afterwards; memory-backed when the
-// system has it, since every input writes four files.
-std::string MakeFolder() {
-    std::string pattern = std::filesystem::exists("/dev/shm") ? "/dev/shm/vell3-fuzz-XXXXXX"
-                                                              : "/tmp/vell3-fuzz-XXXXXX";
-    if (mkdtemp(pattern.data()) == nullptr) {
-        std::abort();
-    }
-    return pattern;
-}
-
-void Write(const std::string& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
+const std::string kBase = "/fuzz/t";
 
 void ReadAll(TTzDbf& table) {
     std::vector<std::string> lines;
@@ -57,8 +38,8 @@ void ReadAll(TTzDbf& table) {
     }
 }
 
-void Exercise(const std::string& base) {
-    TTzDbf table("TzFuzz");
+void Exercise(MemoryFileSystem& files, const std::string& base) {
+    TTzDbf table("TzFuzz", files);
     table.SetCreateIfNotFound(false);
     table.SetExclusive(true);
     table.SetDbfFileName(base + ".dbf");
@@ -126,23 +107,22 @@ void Exercise(const std::string& base) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const bool quiet = [] {
         SetWarningHook([](const std::string&) {});
-        SetFlushMemoWrites(false);
         return true;
     }();
     (void)quiet;
-    const auto files = vell3::tables::fuzz::SplitInput(data, size);
-    const std::string folder = MakeFolder();
-    const std::string base = folder + "/t";
-    Write(base + ".dbf", files.table);
-    Write(base + ".dbt", files.memo);
-    Write(base + ".fpt", files.memo);
-    Write(base + ".mdx", files.index);
+    const auto input = vell3::tables::fuzz::SplitInput(data, size);
+    MemoryFileSystem files;
+    // A damaged record count sends an append far beyond the end of the
+    // file; the system keeps such a file sparse, memory would hold it whole.
+    files.SetMaxFileSize(4 << 20);
+    files.SetFile(kBase + ".dbf", input.table);
+    files.SetFile(kBase + ".dbt", input.memo);
+    files.SetFile(kBase + ".fpt", input.memo);
+    files.SetFile(kBase + ".mdx", input.index);
     try {
-        Exercise(base);
+        Exercise(files, kBase);
     } catch (const EngineException&) {
     } catch (const DatasetError&) {
     }
-    std::error_code ignored;
-    std::filesystem::remove_all(folder, ignored);
     return 0;
 }

@@ -4,11 +4,11 @@
 
 namespace vell3::tables {
 
-ByteRangeLock::ByteRangeLock(PosixFile& file, uint64_t offset, uint64_t length, bool exclusive)
+ByteRangeLock::ByteRangeLock(TableFile& file, uint64_t offset, uint64_t length, bool exclusive)
     : file_(file), offset_(offset), length_(length),
       held_(file.TryLock(offset, length, exclusive)) {}
 
-ByteRangeLock::ByteRangeLock(PosixFile& file, uint64_t offset, uint64_t length, bool exclusive,
+ByteRangeLock::ByteRangeLock(TableFile& file, uint64_t offset, uint64_t length, bool exclusive,
                              std::chrono::milliseconds wait)
     : file_(file), offset_(offset), length_(length) {
     held_ =

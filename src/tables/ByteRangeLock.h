@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PosixFile.h"
+#include "PosixFile.h" // the file most locks are taken on
 
 #include <chrono>
 #include <cstdint>
@@ -12,9 +12,9 @@ namespace vell3::tables {
 class ByteRangeLock {
 public:
     // Takes the lock with one attempt; Held() tells whether it was obtained.
-    ByteRangeLock(PosixFile& file, uint64_t offset, uint64_t length, bool exclusive = true);
+    ByteRangeLock(TableFile& file, uint64_t offset, uint64_t length, bool exclusive = true);
     // Takes the lock, trying again for up to `wait`.
-    ByteRangeLock(PosixFile& file, uint64_t offset, uint64_t length, bool exclusive,
+    ByteRangeLock(TableFile& file, uint64_t offset, uint64_t length, bool exclusive,
                   std::chrono::milliseconds wait);
     ~ByteRangeLock();
     ByteRangeLock(const ByteRangeLock&) = delete;
@@ -26,7 +26,7 @@ public:
     bool Release();
 
 private:
-    PosixFile& file_;
+    TableFile& file_;
     uint64_t offset_;
     uint64_t length_;
     bool held_ = false;

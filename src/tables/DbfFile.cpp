@@ -3,28 +3,21 @@
 #include "ByteOrder.h"
 #include "ByteRangeLock.h"
 
-#include "DbfLayout.h"
 #include "EngineError.h"
+#include "LockWaits.h"
 #include "TablePaths.h"
 
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <cstring>
-#include <ctime>
 #include <optional>
-#include <thread>
 
 namespace vell3::tables {
 
 namespace {
 
 using namespace layout;
-
-// Closing in shared use waits this long for the append lock before leaving
-// the count to whichever program holds it (that program writes it from the
-// file's size when it closes).
-constexpr auto kCloseLockWait = std::chrono::milliseconds(1000);
+using namespace errors;
 
 bool IsKnownVersion(uint8_t v) {
     return v == kVersionDbase2 || v == kVersionPlain || v == kVersionDbase4Sql ||
@@ -58,10 +51,10 @@ std::string CompanionName(const std::string& tablePath, std::string ext) {
 
 } // namespace
 
-std::string MemoFileName(const std::string& tablePath, uint8_t version) {
+std::string MemoFileName(const std::string& tablePath, uint8_t version, const FileSystem& files) {
     const std::string ext = MemoExtension(MemoKindOf(version));
     std::string name = CompanionName(tablePath, ext);
-    if (!FileExists(name)) {
+    if (!files.Exists(name)) {
         // Files made elsewhere may spell the extension the other way.
         std::string other = ext;
         if (name.substr(name.size() - 3) == ext) {
@@ -70,23 +63,30 @@ std::string MemoFileName(const std::string& tablePath, uint8_t version) {
             }
         }
         const std::string alternative = ReplaceExtension(tablePath, other);
-        if (FileExists(alternative)) {
+        if (files.Exists(alternative)) {
             return alternative;
         }
     }
     return name;
 }
 
+DbfFile::DbfFile(FileSystem& files) : files_(&files), memo_(files) {}
+
 DbfFile::~DbfFile() {
     // A table left open by an exception path is closed without surprises.
-    memo_.Close();
-    file_.Close();
+    CloseFiles();
 }
 
-void DbfFile::CreateDbf(const std::string& path, const std::vector<FieldDef>& defs) {
+void DbfFile::CloseFiles() {
+    memo_.Close();
+    file_.reset();
+}
+
+void DbfFile::CreateDbf(const std::string& path, const std::vector<FieldDef>& defs,
+                        FileSystem& files) {
     const std::string routineDetail = "Invalid dBASE field definition [CreateDBF]";
     if (defs.empty() || defs.size() > static_cast<size_t>(kMaxFields)) {
-        RaiseEngineError(211, routineDetail);
+        RaiseEngineError(kInvalidFieldType, routineDetail);
     }
     bool hasMemo = false;
     for (const auto& def : defs) {
@@ -111,106 +111,116 @@ void DbfFile::CreateDbf(const std::string& path, const std::vector<FieldDef>& de
             c = UpperAscii(c);
         }
         if (name.empty()) {
-            RaiseEngineError(211, routineDetail);
+            RaiseEngineError(kInvalidFieldType, routineDetail);
         }
         int length = def.length;
         int decimals = def.decimals;
         switch (type) {
         case 'D':
-            length = 8;
+            length = kDateLength;
             break;
         case 'L':
-            length = 1;
+            length = kLogicalLength;
             break;
         case 'B':
         case 'G':
         case 'P':
             if (!hasMemo) {
-                RaiseEngineError(211, routineDetail);
+                RaiseEngineError(kInvalidFieldType, routineDetail);
             }
             [[fallthrough]];
         case 'M':
-            length = 10;
+            length = kMemoLength;
             break;
         case 'C':
         case 'F':
         case 'N':
-            if (length <= 0 || length > 254) {
-                RaiseEngineError(211, routineDetail);
+            if (length <= 0 || length > kMaxFieldLength) {
+                RaiseEngineError(kInvalidFieldType, routineDetail);
             }
             break;
         default:
-            RaiseEngineError(211, routineDetail);
+            RaiseEngineError(kInvalidFieldType, routineDetail);
         }
         if (type != 'N' && type != 'F') {
             decimals = 0;
         }
         if (decimals < 0 || decimals > 255) {
-            RaiseEngineError(211, routineDetail);
+            RaiseEngineError(kInvalidFieldType, routineDetail);
         }
         auto* d = reinterpret_cast<unsigned char*>(header.data()) + kHeaderPrologSize +
                   kDescriptorSize * i;
         std::memcpy(d, name.data(), name.size());
-        d[11] = static_cast<unsigned char>(type);
-        d[16] = static_cast<unsigned char>(length);
-        d[17] = static_cast<unsigned char>(decimals);
+        d[kDescriptorType] = static_cast<unsigned char>(type);
+        d[kDescriptorLength] = static_cast<unsigned char>(length);
+        d[kDescriptorDecimals] = static_cast<unsigned char>(decimals);
         recordLength += static_cast<uint32_t>(length);
     }
-    if (recordLength > 0xFFFF) {
-        RaiseEngineError(211, routineDetail);
+    if (recordLength > kMaxRecordLength) {
+        RaiseEngineError(kInvalidFieldType, routineDetail);
     }
     auto* h = reinterpret_cast<unsigned char*>(header.data());
-    h[0] = hasMemo ? kVersionDbase4Memo : kVersionPlain;
+    h[kOffsetVersion] = hasMemo ? kVersionDbase4Memo : kVersionPlain;
     header.back() = kHeaderTerminator;
     PutLe16(h + kOffsetHeaderLength, static_cast<uint32_t>(headerLength));
     PutLe16(h + kOffsetRecordLength, recordLength);
-    PutToday(h + 1);
+    PutToday(h + kOffsetUpdateDate);
     header.push_back(kEndOfFile);
-    PosixFile file;
-    if (!file.Create(path) || !file.WriteAt(0, header.data(), header.size())) {
+    std::unique_ptr<TableFile> file = files.Create(path);
+    if (!file || !file->WriteAt(0, header.data(), header.size())) {
         const int number = SystemErrorNumber(errno);
+        if (file) {
+            // Half a header would stand in the way of every later open.
+            file.reset();
+            files.Remove(path);
+        }
         RaiseEngineError(number, "Error writing " + path + ". [CreateDbf]");
     }
-    file.Close();
+    file.reset();
     if (hasMemo) {
-        MemoFile::CreateMemofile(CompanionName(path, "DBT"), BaseName(path));
+        try {
+            MemoFile::CreateMemofile(CompanionName(path, "DBT"), BaseName(path), files);
+        } catch (const EngineException&) {
+            // A table without its memo file cannot be opened, nor made
+            // again from the field list while it is there.
+            files.Remove(path);
+            throw;
+        }
     }
 }
 
 void DbfFile::Fail(int number, const std::string& detail) {
-    memo_.Close();
-    file_.Close();
+    CloseFiles();
     RaiseEngineError(number, detail);
 }
 
 void DbfFile::OpenDbf(const std::string& path, const OpenMode& mode) {
-    memo_.Close();
-    file_.Close();
+    CloseFiles();
     path_ = path;
     mode_ = mode;
     changed_ = false;
     appended_ = false;
     fields_.clear();
-    const auto access = mode.readOnly ? PosixFile::Access::ReadOnly : PosixFile::Access::ReadWrite;
-    if (!file_.Open(path, access)) {
+    file_ = files_->Open(path, mode.readOnly ? FileAccess::ReadOnly : FileAccess::ReadWrite);
+    if (!file_) {
         Fail(SystemErrorNumber(errno), "Failure to open " + path + " [USE/OpenDbf]");
     }
     // Shared and exclusive opening exclude each other through the share-mode
     // byte: a shared open reads it, an exclusive open writes it.
     const bool exclusiveLock = mode.exclusive && !mode.readOnly;
-    if (!file_.TryLock(kShareModeOffset, 1, exclusiveLock)) {
-        Fail(32, "Failure to open " + path + " [USE/OpenDbf]");
+    if (!file_->TryLock(kShareModeOffset, 1, exclusiveLock)) {
+        Fail(kFileSharingViolation, "Failure to open " + path + " [USE/OpenDbf]");
     }
     ReadHeader();
-    if (Version() & 0x80) {
-        const std::string memoPath = MemoFileName(path, Version());
-        if (!FileExists(memoPath)) {
-            Fail(2, "Memo file not found: " + memoPath + " [USE]");
+    if (Version() & kVersionMemoBit) {
+        const std::string memoPath = MemoFileName(path, Version(), *files_);
+        if (!files_->Exists(memoPath)) {
+            Fail(kFileNotFound, "Memo file not found: " + memoPath + " [USE]");
         }
         try {
             memo_.Open(memoPath, MemoKindOf(Version()), !mode.readOnly, !mode.exclusive);
         } catch (...) {
-            file_.Close();
+            file_.reset();
             throw;
         }
     }
@@ -218,17 +228,19 @@ void DbfFile::OpenDbf(const std::string& path, const OpenMode& mode) {
 
 void DbfFile::ReadHeader() {
     const std::string name = path_;
-    const int64_t size = file_.Size();
-    const int64_t got = file_.ReadAt(0, prolog_.data(), prolog_.size());
+    const int64_t size = file_->Size();
+    const int64_t got = file_->ReadAt(0, prolog_.data(), prolog_.size());
     if (got < 0 || size < 0) {
-        Fail(100, "Error reading " + name + " [Use/OpenDbf]");
+        Fail(kDiskReadError, "Error reading " + name + " [Use/OpenDbf]");
     }
     if (got < kHeaderPrologSize) {
-        Fail(210, name + " is not a dBASE database. (Prolog is less than 32 bytes) [USE/OpenDBF]");
+        Fail(kNotDbaseFile,
+             name + " is not a dBASE database. (Prolog is less than 32 bytes) [USE/OpenDBF]");
     }
-    const uint8_t version = prolog_[0];
+    const uint8_t version = prolog_[kOffsetVersion];
     if (!IsKnownVersion(version)) {
-        Fail(210, name + " is not a dBASE database.(Invalid version byte)+ [USE/OpenDBF]");
+        Fail(kNotDbaseFile,
+             name + " is not a dBASE database.(Invalid version byte)+ [USE/OpenDBF]");
     }
     headerLength_ = GetLe16(prolog_.data() + kOffsetHeaderLength);
     recordLength_ = GetLe16(prolog_.data() + kOffsetRecordLength);
@@ -236,50 +248,56 @@ void DbfFile::ReadHeader() {
     const int prologSize = dbase7 ? kDbase7PrologSize : kHeaderPrologSize;
     const int descriptorSize = dbase7 ? kDbase7DescriptorSize : kDescriptorSize;
     if (version == kVersionDbase2 && headerLength_ < kDbase2MinHeader) {
-        Fail(210, name + " is not a dBASE database.(Header is less than 521 bytes) [Use/OpenDBF]");
+        Fail(kNotDbaseFile,
+             name + " is not a dBASE database.(Header is less than 521 bytes) [Use/OpenDBF]");
     }
     const int fieldCount =
         headerLength_ > prologSize ? (headerLength_ - prologSize) / descriptorSize : 0;
     if (fieldCount <= 0 || fieldCount > kMaxFields) {
-        Fail(210, FileNameOnly(name) +
-                      " is not a dBASE database. (Number of fields is out of range) [Use/OpenDbf]");
+        Fail(kNotDbaseFile,
+             FileNameOnly(name) +
+                 " is not a dBASE database. (Number of fields is out of range) [Use/OpenDbf]");
     }
     if (headerLength_ > size) {
-        Fail(210,
+        Fail(kNotDbaseFile,
              name + " is not a dBASE database. (Header length exceeds the file) [Use/OpenDbf]");
     }
     if (recordLength_ == 0) {
-        Fail(210, name + " is not a dBASE database. (Record length is 0) [Use/OpenDbf]");
+        Fail(kNotDbaseFile, name + " is not a dBASE database. (Record length is 0) [Use/OpenDbf]");
     }
     std::string header(static_cast<size_t>(headerLength_), '\0');
-    if (file_.ReadAt(0, header.data(), header.size()) != headerLength_) {
-        Fail(100, "Error reading " + name + " [Use/OpenDbf]");
+    if (file_->ReadAt(0, header.data(), header.size()) != headerLength_) {
+        Fail(kDiskReadError, "Error reading " + name + " [Use/OpenDbf]");
     }
+    // Where a descriptor keeps the name, the type and the length (the
+    // decimals follow the length).
+    const int nameWidth = dbase7 ? kDbase7DescriptorNameWidth : kDescriptorNameWidth;
+    const int typeAt = dbase7 ? kDbase7DescriptorType : kDescriptorType;
+    const int lengthAt = dbase7 ? kDbase7DescriptorLength : kDescriptorLength;
     int offset = 1;
     for (int i = 0; i < fieldCount; ++i) {
         const auto* d = reinterpret_cast<const unsigned char*>(header.data()) + prologSize +
                         static_cast<ptrdiff_t>(descriptorSize) * i;
         if (d[0] == static_cast<unsigned char>(kHeaderTerminator)) {
             if (i == 0) {
-                Fail(222, name + " has no field descriptors [Use/OpenDbf]");
+                // The engine's number for a header without fields.
+                Fail(kCorruptedIndex, name + " has no field descriptors [Use/OpenDbf]");
             }
             break;
         }
-        const int nameWidth = dbase7 ? 32 : 11;
         FieldInfo field;
         for (int k = 0; k < nameWidth && d[k] != 0; ++k) {
             field.name.push_back(UpperAscii(static_cast<char>(d[k])));
         }
-        const int typeAt = dbase7 ? 32 : 11;
-        const int lengthAt = dbase7 ? 33 : 16;
         char type = UpperAscii(static_cast<char>(d[typeAt]));
         if (type == 'B' || type == 'G' || type == 'P') {
             type = 'M';
         }
         if (type != 'C' && type != 'D' && type != 'F' && type != 'L' && type != 'M' &&
             type != 'N') {
-            Fail(211, "Field: " + field.name + " [" + std::string(1, static_cast<char>(d[typeAt])) +
-                          "] in " + name + " is not a valid field type");
+            Fail(kInvalidFieldType, "Field: " + field.name + " [" +
+                                        std::string(1, static_cast<char>(d[typeAt])) + "] in " +
+                                        name + " is not a valid field type");
         }
         field.type = type;
         field.length = d[lengthAt];
@@ -290,8 +308,9 @@ void DbfFile::ReadHeader() {
         field.offset = offset;
         offset += field.length;
         if (offset > recordLength_) {
-            Fail(210, name + " is not a dBASE database. (Fields exceed the record length) "
-                             "[Use/OpenDbf]");
+            Fail(kNotDbaseFile, name +
+                                    " is not a dBASE database. (Fields exceed the record length) "
+                                    "[Use/OpenDbf]");
         }
         fields_.push_back(field);
     }
@@ -308,7 +327,7 @@ void DbfFile::ReadHeader() {
 }
 
 uint32_t DbfFile::CountFromSize() const {
-    const int64_t size = file_.Size();
+    const int64_t size = file_->Size();
     if (size <= headerLength_ || recordLength_ <= 0) {
         return 0;
     }
@@ -318,20 +337,18 @@ uint32_t DbfFile::CountFromSize() const {
 
 void DbfFile::GetDbfRecord(uint32_t n, std::string& buffer) const {
     if (n < 1 || n > count_) {
-        RaiseEngineError(212, "Invalid record number = " + std::to_string(n) + " (" + path_ +
-                                  ")  [GetDbfRecord]");
+        RaiseEngineError(kBeyondRange, "Invalid record number = " + std::to_string(n) + " (" +
+                                           path_ + ")  [GetDbfRecord]");
     }
     // Read aside: a failed read leaves the caller's buffer (often the
     // current record, which a post writes back) as it was.
     std::string record(static_cast<size_t>(recordLength_), '\0');
-    const uint64_t at =
-        static_cast<uint64_t>(headerLength_) + static_cast<uint64_t>(n - 1) * recordLength_;
-    const int64_t got = file_.ReadAt(at, record.data(), record.size());
+    const int64_t got = file_->ReadAt(RecordOffset(n), record.data(), record.size());
     if (got < 0) {
-        RaiseEngineError(100, "File:  " + path_ + "  [GetDbfRecord]");
+        RaiseEngineError(kDiskReadError, "File:  " + path_ + "  [GetDbfRecord]");
     }
     if (got != recordLength_) {
-        RaiseEngineError(213, "File:  " + path_ + "  [GetDbfRecord]");
+        RaiseEngineError(kUnexpectedEndOfFile, "File:  " + path_ + "  [GetDbfRecord]");
     }
     buffer = std::move(record);
 }
@@ -341,12 +358,12 @@ uint32_t DbfFile::PutDbfRecord(uint32_t n, const std::string& buffer) {
     if (append) {
         n = count_ + 1;
     }
-    const uint64_t at =
-        static_cast<uint64_t>(headerLength_) + static_cast<uint64_t>(n - 1) * recordLength_;
     if (buffer.size() != static_cast<size_t>(recordLength_) ||
-        !file_.WriteAt(at, buffer.data(), buffer.size())) {
-        const int number =
-            (errno == ENOSPC || errno == EFBIG || errno == EDQUOT) ? 101 : SystemErrorNumber(errno);
+        !file_->WriteAt(RecordOffset(n), buffer.data(), buffer.size())) {
+        const int number = IsDiskFull(errno) ? kDiskWriteError : SystemErrorNumber(errno);
+        if (append) {
+            UndoAppend(n);
+        }
         RaiseEngineError(number, "File:  " + path_ + " [Replace/Append/PutDbfRecord]");
     }
     if (append) {
@@ -357,25 +374,35 @@ uint32_t DbfFile::PutDbfRecord(uint32_t n, const std::string& buffer) {
     return n;
 }
 
+void DbfFile::UndoAppend(uint32_t n) {
+    // The table is appended to only by the holder of the append lock (or
+    // used exclusively), so nothing of another program's lies beyond the
+    // failed record. Cutting the file there frees what a full disk took;
+    // the end-of-file byte goes back where the record began.
+    const uint64_t at = RecordOffset(n);
+    const char eof = kEndOfFile;
+    if (file_->Truncate(at)) {
+        file_->WriteAt(at, &eof, 1);
+    }
+}
+
 void DbfFile::WriteDeletionFlag(uint32_t n, bool deleted) {
     const char flag = deleted ? kDeletedRecord : kLiveRecord;
-    const uint64_t at =
-        static_cast<uint64_t>(headerLength_) + static_cast<uint64_t>(n - 1) * recordLength_;
-    if (!file_.WriteAt(at, &flag, 1)) {
+    if (!file_->WriteAt(RecordOffset(n), &flag, 1)) {
         RaiseEngineError(SystemErrorNumber(errno), "File:  " + path_ + " [DeleteRec/RecallRec]");
     }
     changed_ = true;
 }
 
 void DbfFile::RewriteHeader(bool appendLockHeld) {
-    if (!file_.Writable()) {
+    if (!file_->Writable()) {
         return;
     }
     // The count and the end-of-file byte are written under the append lock,
     // so no other program appends meanwhile.
     std::optional<ByteRangeLock> lock;
     if (!mode_.exclusive && !appendLockHeld) {
-        lock.emplace(file_, kAppendLockOffset, 1, true, kCloseLockWait);
+        lock.emplace(*file_, kAppendLockOffset, 1, true, kCloseAppendLockWait);
     }
     if (lock && !lock->Held()) {
         // The holder appends and rewrites the count from the file's size
@@ -388,25 +415,25 @@ void DbfFile::RewriteHeader(bool appendLockHeld) {
     if (!mode_.exclusive) {
         count_ = CountFromSize();
     }
-    std::array<unsigned char, 32> bytes = prolog_;
-    unsigned char current[32] = {};
-    if (file_.ReadAt(0, current, sizeof current) == 32) {
-        std::memcpy(bytes.data() + 16, current + 16, 12);
+    std::array<unsigned char, kHeaderPrologSize> bytes = prolog_;
+    std::array<unsigned char, kHeaderPrologSize> current{};
+    if (file_->ReadAt(0, current.data(), current.size()) == kHeaderPrologSize) {
+        std::memcpy(bytes.data() + kOffsetMultiUser, current.data() + kOffsetMultiUser,
+                    kMultiUserLength);
     }
-    PutToday(bytes.data() + 1);
+    PutToday(bytes.data() + kOffsetUpdateDate);
     PutLe32(bytes.data() + kOffsetRecordCount, count_);
     const bool endOfFile = appended_ || !mode_.exclusive;
-    if (!file_.WriteAt(0, bytes.data(), bytes.size())) {
+    if (!file_->WriteAt(0, bytes.data(), bytes.size())) {
         RaiseEngineError(SystemErrorNumber(errno), "Error writing " + path_ + ". [CloseDbf]");
     }
     prolog_ = bytes;
     if (endOfFile) {
-        const uint64_t at =
-            static_cast<uint64_t>(headerLength_) + static_cast<uint64_t>(count_) * recordLength_;
-        const int64_t size = file_.Size();
+        const uint64_t at = RecordsEnd(count_);
+        const int64_t size = file_->Size();
         if (appended_ || size == static_cast<int64_t>(at)) {
             const char eof = kEndOfFile;
-            if (!file_.WriteAt(at, &eof, 1)) {
+            if (!file_->WriteAt(at, &eof, 1)) {
                 RaiseEngineError(SystemErrorNumber(errno),
                                  "Error writing " + path_ + ". [CloseDbf]");
             }
@@ -417,17 +444,16 @@ void DbfFile::RewriteHeader(bool appendLockHeld) {
 }
 
 void DbfFile::TruncateToCount() {
-    const uint64_t at =
-        static_cast<uint64_t>(headerLength_) + static_cast<uint64_t>(count_) * recordLength_;
+    const uint64_t at = RecordsEnd(count_);
     const char eof = kEndOfFile;
-    if (!file_.Truncate(at) || !file_.WriteAt(at, &eof, 1)) {
+    if (!file_->Truncate(at) || !file_->WriteAt(at, &eof, 1)) {
         RaiseEngineError(SystemErrorNumber(errno), "Error writing " + path_ + ". [Pack]");
     }
     changed_ = true;
 }
 
 void DbfFile::CloseDbf(bool appendLockHeld) {
-    if (!file_.IsOpen()) {
+    if (!file_) {
         return;
     }
     memo_.Close();
@@ -435,15 +461,15 @@ void DbfFile::CloseDbf(bool appendLockHeld) {
         try {
             RewriteHeader(appendLockHeld);
         } catch (...) {
-            file_.Close();
+            file_.reset();
             throw;
         }
     }
-    file_.Close();
+    file_.reset();
 }
 
 void DbfFile::ReopenMemo() {
-    const std::string memoPath = MemoFileName(path_, Version());
+    const std::string memoPath = MemoFileName(path_, Version(), *files_);
     memo_.Open(memoPath, MemoKindOf(Version()), !mode_.readOnly, !mode_.exclusive);
 }
 

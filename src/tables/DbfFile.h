@@ -1,11 +1,13 @@
 #pragma once
 
+#include "DbfLayout.h"
 #include "FieldDef.h"
+#include "FileSystem.h"
 #include "MemoFile.h"
-#include "PosixFile.h"
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -20,17 +22,20 @@ struct OpenMode {
 
 // The file layer: one open dBASE table file with its memo file. Records move
 // between the file and a raw record buffer (code page 437 bytes as on disk)
-// with one positioned read or write each.
+// with one positioned read or write each. The files are those of the file
+// system it is given.
 class DbfFile {
 public:
-    DbfFile() = default;
+    explicit DbfFile(FileSystem& files = PosixFileSystem());
     ~DbfFile();
     DbfFile(const DbfFile&) = delete;
     DbfFile& operator=(const DbfFile&) = delete;
 
     // Writes a new, empty table (and its memo file when a field is M, B, G or
-    // P), replacing files of those names.
-    static void CreateDbf(const std::string& path, const std::vector<FieldDef>& defs);
+    // P), replacing files of those names. When a write fails, neither file
+    // is left behind.
+    static void CreateDbf(const std::string& path, const std::vector<FieldDef>& defs,
+                          FileSystem& files = PosixFileSystem());
 
     // Opens and validates the table and opens its memo file. On failure the
     // error is raised and nothing stays open.
@@ -39,12 +44,13 @@ public:
     // end-of-file byte after appends and closes the files. appendLockHeld
     // tells whether the caller holds the append lock already.
     void CloseDbf(bool appendLockHeld);
-    bool IsOpen() const { return file_.IsOpen(); }
+    bool IsOpen() const { return file_ != nullptr; }
+    FileSystem& Files() const { return *files_; }
 
     const std::string& Path() const { return path_; }
-    uint8_t Version() const { return prolog_[0]; }
+    uint8_t Version() const { return prolog_[layout::kOffsetVersion]; }
     // The version byte that decides the memo format.
-    uint8_t GetMemoType() const { return prolog_[0]; }
+    uint8_t GetMemoType() const { return Version(); }
     int HeaderLength() const { return headerLength_; }
     int RecordLength() const { return recordLength_; }
     const std::vector<FieldInfo>& Fields() const { return fields_; }
@@ -53,8 +59,15 @@ public:
     const MemoFile& Memo() const { return memo_; }
     bool Exclusive() const { return mode_.exclusive; }
     bool ReadOnly() const { return mode_.readOnly; }
-    PosixFile& File() { return file_; }
-    const std::array<unsigned char, 32>& Prolog() const { return prolog_; }
+    TableFile& File() { return *file_; }
+    const std::array<unsigned char, layout::kHeaderPrologSize>& Prolog() const { return prolog_; }
+    // Where the first `records` records end in the file, and where record n
+    // (1-based) starts.
+    uint64_t RecordsEnd(uint32_t records) const {
+        return static_cast<uint64_t>(headerLength_) +
+               static_cast<uint64_t>(records) * recordLength_;
+    }
+    uint64_t RecordOffset(uint32_t n) const { return RecordsEnd(n - 1); }
 
     uint32_t Count() const { return count_; }
     void SetCount(uint32_t count) { count_ = count; }
@@ -65,7 +78,8 @@ public:
     // GetDbfRecord: record n (1 .. count) into buffer.
     void GetDbfRecord(uint32_t n, std::string& buffer) const;
     // PutDbfRecord: writes buffer as record n; n beyond the count appends at
-    // count + 1. Returns the number written.
+    // count + 1. Returns the number written. A failed append leaves the
+    // file as it was: no part of the record, the end-of-file byte in place.
     uint32_t PutDbfRecord(uint32_t n, const std::string& buffer);
     // DeleteRec/RecallRec: writes only the deletion flag of record n.
     void WriteDeletionFlag(uint32_t n, bool deleted);
@@ -83,13 +97,17 @@ public:
 
 private:
     void ReadHeader();
+    void CloseFiles();
     [[noreturn]] void Fail(int number, const std::string& detail);
+    // Takes a failed append's bytes out of the file again.
+    void UndoAppend(uint32_t n);
 
-    PosixFile file_;
+    FileSystem* files_;
+    std::unique_ptr<TableFile> file_;
     MemoFile memo_;
     std::string path_;
     OpenMode mode_;
-    std::array<unsigned char, 32> prolog_{};
+    std::array<unsigned char, layout::kHeaderPrologSize> prolog_{};
     int headerLength_ = 0;
     int recordLength_ = 0;
     std::vector<FieldInfo> fields_;
@@ -99,6 +117,7 @@ private:
 };
 
 // The memo file that belongs to a table of this version.
-std::string MemoFileName(const std::string& tablePath, uint8_t version);
+std::string MemoFileName(const std::string& tablePath, uint8_t version,
+                         const FileSystem& files = PosixFileSystem());
 
 } // namespace vell3::tables

@@ -7,6 +7,8 @@ namespace vell3::tables {
 
 namespace {
 
+using namespace errors;
+
 struct NumberText {
     int number;
     const char* text;
@@ -15,57 +17,59 @@ struct NumberText {
 // The descriptions of the error numbers a table can meet: DOS file errors,
 // runtime I/O errors and the engine's own range.
 constexpr NumberText kDescriptions[] = {
-    {1, "Invalid function number"},
-    {2, "File not found"},
-    {3, "Path not found"},
-    {4, "Too many open files"},
-    {5, "File access denied"},
-    {6, "Invalid file handle"},
-    {8, "Not enough memory"},
-    {12, "Invalid file access code"},
-    {15, "Invalid drive number"},
-    {16, "Cannot remove current directory"},
-    {17, "Cannot rename across drives"},
-    {18, "No more files"},
-    {19, "Disk is write-protected"},
-    {21, "Drive not ready"},
-    {29, "Device write fault"},
-    {30, "Device read fault"},
-    {32, "File sharing violation"},
-    {33, "File lock violation"},
-    {100, "Disk read error"},
-    {101, "Disk write error (probable cause: Disk Full)."},
-    {102, "File not assigned"},
-    {103, "File not open"},
-    {104, "File not open for input"},
-    {105, "File not open for output"},
-    {106, "Invalid numeric format"},
-    {210, "Not a dBASE data file"},
-    {211, "Invalid database field type encountered"},
-    {212, "Request beyond range"},
-    {213, "End of file found unexpectedly"},
-    {214, "File already in use"},
-    {215, "No database in use"},
-    {217, "Insufficient memory"},
-    {220, "Invalid parameter"},
-    {221, "Index file not open"},
-    {222, "Corrupted index file"},
-    {223, "Index version mismatch"},
-    {225, "Exclusive Use() required"},
-    {1003, "Invalid memo address"},
-    {1004, "Disk full"},
-    {1005, "Memo file write error"},
-    {1007, "Memo file is already open"},
-    {1012, "Insufficient disk space to pack memo file"},
-    {1017, "Cannot lock memo file"},
-    {1018, "Cannot unlock memo file"},
-    {1019, "Invalid memo operation: database not open or no memo field in database"},
-    {1103, "Invalid Operation "},
-    {1200, "Record not locked"},
-    {1201, "File not locked"},
-    {1202, "Semaphore file error. Possible solutions: log into network or load SHARE.EXE "
-           "before running Windows"},
-    {1300, "File format not supported"},
+    {kInvalidFunctionNumber, "Invalid function number"},
+    {kFileNotFound, "File not found"},
+    {kPathNotFound, "Path not found"},
+    {kTooManyOpenFiles, "Too many open files"},
+    {kFileAccessDenied, "File access denied"},
+    {kInvalidFileHandle, "Invalid file handle"},
+    {kNotEnoughMemory, "Not enough memory"},
+    {kInvalidFileAccessCode, "Invalid file access code"},
+    {kInvalidDriveNumber, "Invalid drive number"},
+    {kCannotRemoveCurrentDirectory, "Cannot remove current directory"},
+    {kCannotRenameAcrossDrives, "Cannot rename across drives"},
+    {kNoMoreFiles, "No more files"},
+    {kDiskWriteProtected, "Disk is write-protected"},
+    {kDriveNotReady, "Drive not ready"},
+    {kDeviceWriteFault, "Device write fault"},
+    {kDeviceReadFault, "Device read fault"},
+    {kFileSharingViolation, "File sharing violation"},
+    {kFileLockViolation, "File lock violation"},
+    {kDiskReadError, "Disk read error"},
+    {kDiskWriteError, "Disk write error (probable cause: Disk Full)."},
+    {kFileNotAssigned, "File not assigned"},
+    {kFileNotOpen, "File not open"},
+    {kFileNotOpenForInput, "File not open for input"},
+    {kFileNotOpenForOutput, "File not open for output"},
+    {kInvalidNumericFormat, "Invalid numeric format"},
+    {kNotDbaseFile, "Not a dBASE data file"},
+    {kInvalidFieldType, "Invalid database field type encountered"},
+    {kBeyondRange, "Request beyond range"},
+    {kUnexpectedEndOfFile, "End of file found unexpectedly"},
+    {kFileInUse, "File already in use"},
+    {kNoDatabaseInUse, "No database in use"},
+    {kInsufficientMemory, "Insufficient memory"},
+    {kInvalidParameter, "Invalid parameter"},
+    {kIndexNotOpen, "Index file not open"},
+    {kCorruptedIndex, "Corrupted index file"},
+    {kIndexVersionMismatch, "Index version mismatch"},
+    {kExclusiveUseRequired, "Exclusive Use() required"},
+    {kInvalidMemoAddress, "Invalid memo address"},
+    {kDiskFull, "Disk full"},
+    {kMemoWriteError, "Memo file write error"},
+    {kMemoAlreadyOpen, "Memo file is already open"},
+    {kNoSpaceToPackMemo, "Insufficient disk space to pack memo file"},
+    {kCannotLockMemo, "Cannot lock memo file"},
+    {kCannotUnlockMemo, "Cannot unlock memo file"},
+    {kInvalidMemoOperation,
+     "Invalid memo operation: database not open or no memo field in database"},
+    {kInvalidOperation, "Invalid Operation "},
+    {kRecordNotLocked, "Record not locked"},
+    {kFileNotLocked, "File not locked"},
+    {kSemaphoreError,
+     "Semaphore file error. Possible solutions: log into network or load SHARE.EXE "
+     "before running Windows"},
+    {kFormatNotSupported, "File format not supported"},
 };
 
 EngineErrorHook& Hook() {
@@ -86,7 +90,7 @@ std::string ErrorDescription(int number) {
             return entry.text;
         }
     }
-    if (number >= 1203 && number <= 1299) {
+    if (number >= kFirstNetworkError && number <= kLastNetworkError) {
         return "Network Error";
     }
     return "Undefined error";
@@ -129,32 +133,39 @@ void RaiseEngineError(int number, std::string detail) {
 int SystemErrorNumber(int errnoValue) {
     switch (errnoValue) {
     case ENOENT:
-        return 2;
+        return kFileNotFound;
     case ENOTDIR:
     case ENAMETOOLONG:
-        return 3;
+        return kPathNotFound;
     case EMFILE:
     case ENFILE:
-        return 4;
+        return kTooManyOpenFiles;
     case EACCES:
     case EPERM:
     case EROFS:
     case EISDIR:
-        return 5;
+        return kFileAccessDenied;
     case EAGAIN:
     case EBUSY:
     case ETXTBSY:
-        return 32;
+        return kFileSharingViolation;
     case ENOMEM:
-        return 8;
+        return kNotEnoughMemory;
     case ENOSPC:
     case EDQUOT:
-        return 101;
+        return kDiskWriteError;
     case EIO:
-        return 29;
+        return kDeviceWriteFault;
     default:
-        return errnoValue > 0 && errnoValue < 100 ? errnoValue : 255;
+        // Any other system error keeps its own number when that lies below
+        // the runtime errors' range (most of them are "Undefined error" in
+        // the table above); a larger one becomes 255.
+        return errnoValue > 0 && errnoValue < kDiskReadError ? errnoValue : kUnknownSystemError;
     }
+}
+
+bool IsDiskFull(int errnoValue) {
+    return errnoValue == ENOSPC || errnoValue == EFBIG || errnoValue == EDQUOT;
 }
 
 } // namespace vell3::tables

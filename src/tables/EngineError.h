@@ -6,6 +6,68 @@
 
 namespace vell3::tables {
 
+// The error numbers a table can meet, by name: the DOS file errors the system
+// calls map to, the runtime I/O errors and the engine's own range. Each one's
+// description (ErrorDescription) stands beside its name in EngineError.cpp;
+// numbers not named here are "Undefined error", except 1203-1299 ("Network
+// Error").
+namespace errors {
+inline constexpr int kInvalidFunctionNumber = 1;
+inline constexpr int kFileNotFound = 2;
+inline constexpr int kPathNotFound = 3;
+inline constexpr int kTooManyOpenFiles = 4;
+inline constexpr int kFileAccessDenied = 5;
+inline constexpr int kInvalidFileHandle = 6;
+inline constexpr int kNotEnoughMemory = 8;
+inline constexpr int kInvalidFileAccessCode = 12;
+inline constexpr int kInvalidDriveNumber = 15;
+inline constexpr int kCannotRemoveCurrentDirectory = 16;
+inline constexpr int kCannotRenameAcrossDrives = 17;
+inline constexpr int kNoMoreFiles = 18;
+inline constexpr int kDiskWriteProtected = 19;
+inline constexpr int kDriveNotReady = 21;
+inline constexpr int kDeviceWriteFault = 29;
+inline constexpr int kDeviceReadFault = 30;
+inline constexpr int kFileSharingViolation = 32;
+inline constexpr int kFileLockViolation = 33;
+inline constexpr int kDiskReadError = 100;
+inline constexpr int kDiskWriteError = 101;
+inline constexpr int kFileNotAssigned = 102;
+inline constexpr int kFileNotOpen = 103;
+inline constexpr int kFileNotOpenForInput = 104;
+inline constexpr int kFileNotOpenForOutput = 105;
+inline constexpr int kInvalidNumericFormat = 106;
+inline constexpr int kNotDbaseFile = 210;
+inline constexpr int kInvalidFieldType = 211;
+inline constexpr int kBeyondRange = 212;
+inline constexpr int kUnexpectedEndOfFile = 213;
+inline constexpr int kFileInUse = 214;
+inline constexpr int kNoDatabaseInUse = 215;
+inline constexpr int kInsufficientMemory = 217;
+inline constexpr int kInvalidParameter = 220;
+inline constexpr int kIndexNotOpen = 221;
+inline constexpr int kCorruptedIndex = 222;
+inline constexpr int kIndexVersionMismatch = 223;
+inline constexpr int kExclusiveUseRequired = 225;
+// A system error with no number of its own in the table above.
+inline constexpr int kUnknownSystemError = 255;
+inline constexpr int kInvalidMemoAddress = 1003;
+inline constexpr int kDiskFull = 1004;
+inline constexpr int kMemoWriteError = 1005;
+inline constexpr int kMemoAlreadyOpen = 1007;
+inline constexpr int kNoSpaceToPackMemo = 1012;
+inline constexpr int kCannotLockMemo = 1017;
+inline constexpr int kCannotUnlockMemo = 1018;
+inline constexpr int kInvalidMemoOperation = 1019;
+inline constexpr int kInvalidOperation = 1103;
+inline constexpr int kRecordNotLocked = 1200;
+inline constexpr int kFileNotLocked = 1201;
+inline constexpr int kSemaphoreError = 1202;
+inline constexpr int kFirstNetworkError = 1203;
+inline constexpr int kLastNetworkError = 1299;
+inline constexpr int kFormatNotSupported = 1300;
+} // namespace errors
+
 // An engine error as a value: its number, the engine's description of that
 // number and a detail text that names the file and ends with the routine in
 // square brackets.
@@ -61,5 +123,9 @@ bool ReportingIsOn();
 // The engine's number for a failed system call (errno), as the messages show
 // it: 2 "File not found", 5 "File access denied", 32 "File sharing violation"...
 int SystemErrorNumber(int errnoValue);
+
+// Whether a failed write failed for want of room: a full disk, a quota, or a
+// file grown to its size limit.
+bool IsDiskFull(int errnoValue);
 
 } // namespace vell3::tables

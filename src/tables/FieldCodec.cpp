@@ -1,6 +1,7 @@
 #include "FieldCodec.h"
 
 #include "Cp437.h"
+#include "DbfLayout.h"
 
 #include <algorithm>
 #include <charconv>
@@ -143,7 +144,7 @@ void BlankField(std::string& record, const FieldInfo& field) {
         PutRawField(record, field, "F");
         break;
     case 'M':
-        PutRawField(record, field, field.length >= 10 ? FormatMemoBlock(0) : "0");
+        PutRawField(record, field, field.length >= layout::kMemoLength ? FormatMemoBlock(0) : "0");
         break;
     default:
         PutRawField(record, field, "");

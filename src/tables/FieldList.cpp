@@ -1,5 +1,6 @@
 #include "FieldList.h"
 
+#include "DbfLayout.h"
 #include "Warnings.h"
 
 #include <algorithm>
@@ -53,7 +54,7 @@ FieldDef ParseFieldListLine(const std::string& line) {
     }
     items.resize(4);
     FieldDef def;
-    def.name = items[0].substr(0, 10);
+    def.name = items[0].substr(0, layout::kMaxNameLength);
     def.type = items[1].empty() ? ' ' : items[1][0];
     def.length = ParseNumber(items[2]);
     def.decimals = ParseNumber(items[3]);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PosixFile.h"
+#include "FileSystem.h"
 
 #include <string>
 
@@ -15,12 +15,12 @@ public:
 
     // LOGIN: adds 1 to the count, under the table's index byte lock and the
     // semaphore file's own lock. Raises error 1202 when it cannot.
-    static void Login(PosixFile& table, const std::string& tablePath);
+    static void Login(FileSystem& files, TableFile& table, const std::string& tablePath);
     // LOGOUT: takes 1 away and deletes the file at 0.
-    static void Logout(PosixFile& table, const std::string& tablePath);
+    static void Logout(FileSystem& files, TableFile& table, const std::string& tablePath);
 
 private:
-    static void Change(PosixFile& table, const std::string& tablePath, int delta,
+    static void Change(FileSystem& files, TableFile& table, const std::string& tablePath, int delta,
                        const char* action);
 };
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "LockWaits.h"
+
 #include <algorithm>
 #include <chrono>
 #include <thread>
@@ -24,12 +26,5 @@ bool RetryFor(std::chrono::milliseconds wait, std::chrono::milliseconds pause, A
             std::min<std::chrono::steady_clock::duration>(pause, deadline - now));
     }
 }
-
-// The pause between two attempts at a lock.
-inline constexpr std::chrono::milliseconds kLockRetryPause{10};
-
-// How long the program waits for an append lock that another program holds
-// (the mailing log, an address database being imported into) before it says so.
-inline constexpr std::chrono::milliseconds kAppendLockWait{5000};
 
 } // namespace vell3::tables

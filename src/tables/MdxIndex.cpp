@@ -5,7 +5,6 @@
 #include "DbfDate.h"
 #include "EngineError.h"
 #include "FieldCodec.h"
-#include "PosixFile.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -16,28 +15,71 @@ namespace vell3::tables {
 
 namespace {
 
+using namespace errors;
+
+// The dBASE IV .MDX layout: 512-byte pages, nodes of one 1024-byte block.
 constexpr uint32_t kPage = 512;      // page numbers count 512-byte units
 constexpr uint32_t kNodeSize = 1024; // one block of two pages
 constexpr uint32_t kNodePages = kNodeSize / kPage;
 constexpr uint32_t kFileHeaderSize = 2048; // header block and tag table
 constexpr uint32_t kTagHeaderPage = kFileHeaderSize / kPage;
 constexpr uint32_t kFirstNodePage = kTagHeaderPage + kNodePages;
-constexpr uint32_t kTagTableOffset = 544;
 constexpr uint8_t kMdxVersion = 2;
 constexpr uint8_t kKeyFormat = 0x10;
 constexpr int kMaxKeyLength = 100;
-constexpr int kExpressionOffset = 25;
 constexpr int kMaxExpression = 220;
-constexpr int kNodeHeader = 8;
 constexpr int kMaxDepth = 32;
 
+// The file header.
+constexpr int kOffsetVersion = 0;
+constexpr int kOffsetCreated = 1; // year - 1900, month, day
+constexpr int kOffsetTableName = 4;
+constexpr int kTableNameWidth = 16;
+constexpr int kOffsetBlockPages = 20;
+constexpr int kOffsetBlockSize = 22;
+constexpr int kOffsetProductionFlag = 24;
+constexpr int kOffsetTagSlots = 25;
+constexpr int kOffsetTagEntrySize = 26;
+constexpr int kOffsetTagsInUse = 28;
+constexpr int kOffsetNextFreePage = 32;
+constexpr int kOffsetUpdated = 44;
+constexpr uint8_t kTagSlots = 48;
+constexpr uint8_t kTagEntrySize = 32;
+// An entry of the tag table.
+constexpr uint32_t kTagTableOffset = 544;
+constexpr int kTagOffsetHeaderPage = 0;
+constexpr int kTagOffsetName = 4;
+constexpr int kTagOffsetKeyFormat = 15;
+constexpr int kTagOffsetThread = 19;
+constexpr uint8_t kTagThread = 0x02;
+constexpr int kTagOffsetKeyType = 20;
+// The tag header.
+constexpr int kHeadOffsetRoot = 0;
+constexpr int kHeadOffsetFilePages = 4;
+constexpr int kHeadOffsetKeyFormat = 8;
+constexpr int kHeadOffsetKeyType = 9;
+constexpr int kHeadOffsetKeyLength = 12;
+constexpr int kHeadOffsetKeysPerNode = 14;
+constexpr int kHeadOffsetItemLength = 18;
+constexpr int kHeadOffsetExpression = 25;
+// A node: the number of keys, then (pointer, key) items; the pointer after
+// the last item leads to the last child of an interior node and is 0 in a
+// leaf.
+constexpr int kNodeHeader = 8;
+constexpr int kPointerSize = 4;
+
+// An item's pointer and key, rounded up to whole 4-byte words.
 int ItemLength(int keyLength) {
-    return (keyLength + 4 + 3) / 4 * 4;
+    return (keyLength + kPointerSize + 3) / 4 * 4;
+}
+
+// The items that fit a node beside its header and trailing pointer.
+uint32_t MaxItems(uint32_t itemLength) {
+    return (kNodeSize - kNodeHeader - kPointerSize) / itemLength;
 }
 
 int KeysPerNode(int keyLength) {
-    return static_cast<int>((kNodeSize - kNodeHeader - 4) /
-                            static_cast<uint32_t>(ItemLength(keyLength)));
+    return static_cast<int>(MaxItems(static_cast<uint32_t>(ItemLength(keyLength))));
 }
 
 int64_t JulianDay(const DbfDate& d) {
@@ -56,7 +98,7 @@ double KeyNumber(const std::string& key) {
 }
 
 [[noreturn]] void Corrupted(const std::string& path) {
-    RaiseEngineError(222, path + " [SetIndexTo]");
+    RaiseEngineError(kCorruptedIndex, path + " [SetIndexTo]");
 }
 
 } // namespace
@@ -119,7 +161,7 @@ void MdxIndex::CreateMdxHeader(const std::string& path, const std::string& table
 void MdxIndex::MakeIndex(const std::string& expression, char keyType, int keyLength,
                          std::vector<IndexEntry> entries) {
     if (keyLength < 1 || keyLength > kMaxKeyLength) {
-        RaiseEngineError(220, "Incorrect key length: Must be 1 to 100. [MakeIndex]");
+        RaiseEngineError(kInvalidParameter, "Incorrect key length: Must be 1 to 100. [MakeIndex]");
     }
     expression_ = expression;
     keyType_ = keyType;
@@ -148,6 +190,14 @@ void MdxIndex::Write() {
         uint32_t page;
         std::string lastKey;
     };
+    // Item k of the node at page: a pointer (a record in a leaf, a child
+    // page above) and the key, cut to the key length.
+    const auto putItem = [&](uint32_t page, size_t k, uint32_t pointer, const std::string& key) {
+        unsigned char* at = nodeAt(page) + kNodeHeader + k * item;
+        PutLe32(at, pointer);
+        std::memcpy(at + kPointerSize, key.data(),
+                    std::min(key.size(), static_cast<size_t>(keyLength_)));
+    };
     std::vector<Child> level;
     // Leaves.
     size_t i = 0;
@@ -156,10 +206,7 @@ void MdxIndex::Write() {
         const size_t n = std::min(perNode, entries_.size() - i);
         PutLe32(nodeAt(page), static_cast<uint32_t>(n));
         for (size_t k = 0; k < n; ++k) {
-            unsigned char* at = nodeAt(page) + kNodeHeader + k * item;
-            PutLe32(at, entries_[i + k].recNo);
-            std::memcpy(at + 4, entries_[i + k].key.data(),
-                        std::min(entries_[i + k].key.size(), static_cast<size_t>(keyLength_)));
+            putItem(page, k, entries_[i + k].recNo, entries_[i + k].key);
         }
         level.push_back({page, n > 0 ? entries_[i + n - 1].key : std::string()});
         i += n;
@@ -175,10 +222,7 @@ void MdxIndex::Write() {
             const size_t keys = take - 1;
             PutLe32(nodeAt(page), static_cast<uint32_t>(keys));
             for (size_t k = 0; k < keys; ++k) {
-                unsigned char* at = nodeAt(page) + kNodeHeader + k * item;
-                PutLe32(at, level[c + k].page);
-                std::memcpy(at + 4, level[c + k].lastKey.data(),
-                            std::min(level[c + k].lastKey.size(), static_cast<size_t>(keyLength_)));
+                putItem(page, k, level[c + k].page, level[c + k].lastKey);
             }
             PutLe32(nodeAt(page) + kNodeHeader + keys * item, level[c + keys].page);
             upper.push_back({page, level[c + keys].lastKey});
@@ -190,47 +234,55 @@ void MdxIndex::Write() {
 
     std::string header(kFileHeaderSize + kNodeSize, '\0');
     auto* h = reinterpret_cast<unsigned char*>(header.data());
-    h[0] = kMdxVersion;
-    PutToday(h + 1);
-    std::memcpy(h + 4, tableBaseName_.data(), std::min<size_t>(tableBaseName_.size(), 16));
-    PutLe16(h + 20, kNodePages);
-    PutLe16(h + 22, kNodeSize);
-    h[24] = 1;
-    h[25] = 48;
-    h[26] = 32;
-    PutLe16(h + 28, 1);
-    PutLe32(h + 32, nextPage);
-    PutToday(h + 44);
+    h[kOffsetVersion] = kMdxVersion;
+    PutToday(h + kOffsetCreated);
+    std::memcpy(h + kOffsetTableName, tableBaseName_.data(),
+                std::min<size_t>(tableBaseName_.size(), kTableNameWidth));
+    PutLe16(h + kOffsetBlockPages, kNodePages);
+    PutLe16(h + kOffsetBlockSize, kNodeSize);
+    h[kOffsetProductionFlag] = 1;
+    h[kOffsetTagSlots] = kTagSlots;
+    h[kOffsetTagEntrySize] = kTagEntrySize;
+    PutLe16(h + kOffsetTagsInUse, 1);
+    PutLe32(h + kOffsetNextFreePage, nextPage);
+    PutToday(h + kOffsetUpdated);
     unsigned char* tag = h + kTagTableOffset;
-    PutLe32(tag, kTagHeaderPage);
-    std::memcpy(tag + 4, kTagName, std::strlen(kTagName));
-    tag[15] = kKeyFormat;
-    tag[19] = 0x02;
-    tag[20] = static_cast<unsigned char>(keyType_);
+    PutLe32(tag + kTagOffsetHeaderPage, kTagHeaderPage);
+    std::memcpy(tag + kTagOffsetName, kTagName, std::strlen(kTagName));
+    tag[kTagOffsetKeyFormat] = kKeyFormat;
+    tag[kTagOffsetThread] = kTagThread;
+    tag[kTagOffsetKeyType] = static_cast<unsigned char>(keyType_);
     unsigned char* tagHeader = h + kFileHeaderSize;
-    PutLe32(tagHeader, root);
-    PutLe32(tagHeader + 4, nextPage);
-    tagHeader[8] = kKeyFormat;
-    tagHeader[9] = static_cast<unsigned char>(keyType_);
-    PutLe16(tagHeader + 12, static_cast<uint32_t>(keyLength_));
-    PutLe16(tagHeader + 14, static_cast<uint32_t>(perNode));
-    PutLe16(tagHeader + 18, static_cast<uint32_t>(item));
-    std::memcpy(tagHeader + kExpressionOffset, expression_.data(),
+    PutLe32(tagHeader + kHeadOffsetRoot, root);
+    PutLe32(tagHeader + kHeadOffsetFilePages, nextPage);
+    tagHeader[kHeadOffsetKeyFormat] = kKeyFormat;
+    tagHeader[kHeadOffsetKeyType] = static_cast<unsigned char>(keyType_);
+    PutLe16(tagHeader + kHeadOffsetKeyLength, static_cast<uint32_t>(keyLength_));
+    PutLe16(tagHeader + kHeadOffsetKeysPerNode, static_cast<uint32_t>(perNode));
+    PutLe16(tagHeader + kHeadOffsetItemLength, static_cast<uint32_t>(item));
+    std::memcpy(tagHeader + kHeadOffsetExpression, expression_.data(),
                 std::min<size_t>(expression_.size(), kMaxExpression - 1));
 
-    PosixFile file;
     header += nodes;
-    if (!file.Create(path_) || !file.WriteAt(0, header.data(), header.size())) {
-        RaiseEngineError(SystemErrorNumber(errno), path_ + " [MakeIndex]");
+    std::unique_ptr<TableFile> file = files_->Create(path_);
+    if (!file || !file->WriteAt(0, header.data(), header.size())) {
+        const int number = SystemErrorNumber(errno);
+        if (file) {
+            // A part of an index is of no use to anyone.
+            file.reset();
+            files_->Remove(path_);
+        }
+        RaiseEngineError(number, path_ + " [MakeIndex]");
     }
 }
 
 void MdxIndex::Read(const std::string& path) {
     Clear();
-    PosixFile file;
-    if (!file.Open(path, PosixFile::Access::ReadOnly)) {
-        RaiseEngineError(2, "SetIndexTo(" + path + ")");
+    const std::unique_ptr<TableFile> opened = files_->Open(path, FileAccess::ReadOnly);
+    if (!opened) {
+        RaiseEngineError(kFileNotFound, "SetIndexTo(" + path + ")");
     }
+    const TableFile& file = *opened;
     const int64_t size = file.Size();
     if (size < static_cast<int64_t>(kFileHeaderSize + kNodeSize)) {
         Corrupted(path);
@@ -240,18 +292,18 @@ void MdxIndex::Read(const std::string& path) {
         Corrupted(path);
     }
     const auto* h = reinterpret_cast<const unsigned char*>(header.data());
-    if (h[0] != kMdxVersion) {
-        RaiseEngineError(223, path + " [SetIndexTo]");
+    if (h[kOffsetVersion] != kMdxVersion) {
+        RaiseEngineError(kIndexVersionMismatch, path + " [SetIndexTo]");
     }
-    const uint32_t pagesPerBlock = GetLe16(h + 20);
-    const uint32_t blockSize = GetLe16(h + 22);
-    const uint32_t tags = GetLe16(h + 28);
-    if (pagesPerBlock != kNodePages || blockSize != kNodeSize || tags < 1 || tags > h[25] ||
-        h[26] != 32) {
+    const uint32_t pagesPerBlock = GetLe16(h + kOffsetBlockPages);
+    const uint32_t blockSize = GetLe16(h + kOffsetBlockSize);
+    const uint32_t tags = GetLe16(h + kOffsetTagsInUse);
+    if (pagesPerBlock != kNodePages || blockSize != kNodeSize || tags < 1 ||
+        tags > h[kOffsetTagSlots] || h[kOffsetTagEntrySize] != kTagEntrySize) {
         Corrupted(path);
     }
     const unsigned char* tag = h + kTagTableOffset;
-    const uint32_t tagPage = GetLe32(tag);
+    const uint32_t tagPage = GetLe32(tag + kTagOffsetHeaderPage);
     const uint64_t tagOffset = static_cast<uint64_t>(tagPage) * kPage;
     if (tagPage < kTagHeaderPage || tagOffset + kNodeSize > static_cast<uint64_t>(size)) {
         Corrupted(path);
@@ -260,25 +312,24 @@ void MdxIndex::Read(const std::string& path) {
     if (file.ReadAt(tagOffset, tagHeader, sizeof tagHeader) != kNodeSize) {
         Corrupted(path);
     }
-    const uint32_t root = GetLe32(tagHeader);
-    const char keyType = static_cast<char>(tagHeader[9]);
-    const int keyLength = GetLe16(tagHeader + 12);
-    const int item = GetLe16(tagHeader + 18);
+    const uint32_t root = GetLe32(tagHeader + kHeadOffsetRoot);
+    const char keyType = static_cast<char>(tagHeader[kHeadOffsetKeyType]);
+    const int keyLength = GetLe16(tagHeader + kHeadOffsetKeyLength);
+    const int item = GetLe16(tagHeader + kHeadOffsetItemLength);
     if ((keyType != 'C' && keyType != 'D' && keyType != 'N' && keyType != 'L') || keyLength < 1 ||
-        keyLength > kMaxKeyLength || item < keyLength + 4 ||
-        item > static_cast<int>(kNodeSize - kNodeHeader - 4)) {
+        keyLength > kMaxKeyLength || item < keyLength + kPointerSize ||
+        item > static_cast<int>(kNodeSize - kNodeHeader - kPointerSize)) {
         Corrupted(path);
     }
     if ((keyType == 'D' || keyType == 'N') && keyLength != static_cast<int>(sizeof(double))) {
         Corrupted(path);
     }
-    const char* expression = reinterpret_cast<const char*>(tagHeader + kExpressionOffset);
+    const char* expression = reinterpret_cast<const char*>(tagHeader + kHeadOffsetExpression);
     expression_.assign(expression, strnlen(expression, kMaxExpression - 1));
     keyType_ = keyType;
     keyLength_ = keyLength;
     path_ = path;
-    const auto maxKeys =
-        static_cast<uint32_t>((kNodeSize - kNodeHeader - 4) / static_cast<uint32_t>(item));
+    const uint32_t maxKeys = MaxItems(static_cast<uint32_t>(item));
     const uint64_t totalNodes = static_cast<uint64_t>(size) / kNodeSize + 1;
     uint64_t visited = 0;
 
@@ -309,7 +360,8 @@ void MdxIndex::Read(const std::string& path) {
                     Corrupted(path);
                 }
                 entries_.push_back(
-                    {std::string(reinterpret_cast<const char*>(entry + 4), keyLength), pointer});
+                    {std::string(reinterpret_cast<const char*>(entry + kPointerSize), keyLength),
+                     pointer});
             } else {
                 self(self, pointer, depth + 1);
             }

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "FileSystem.h"
+
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace vell3::tables {
@@ -21,6 +24,8 @@ class MdxIndex {
 public:
     static constexpr const char* kTagName = "dummy_tag";
 
+    explicit MdxIndex(FileSystem& files = PosixFileSystem()) : files_(&files) {}
+
     // The key of a record for a field of this type and length.
     static std::string KeyOf(char type, std::string_view fieldBytes);
 
@@ -28,7 +33,8 @@ public:
     // written with the tags by MakeIndex.
     void CreateMdxHeader(const std::string& path, const std::string& tableBaseName);
     // Adds the tag "dummy_tag" on the expression with the keys of all
-    // records (given in record order), sorts them and writes the file.
+    // records (given in record order), sorts them and writes the file; a
+    // write that fails leaves no index file.
     void MakeIndex(const std::string& expression, char keyType, int keyLength,
                    std::vector<IndexEntry> entries);
 
@@ -55,6 +61,7 @@ private:
     void SortEntries();
     bool Less(const IndexEntry& a, const IndexEntry& b) const;
 
+    FileSystem* files_;
     bool open_ = false;
     std::string path_;
     std::string tableBaseName_;

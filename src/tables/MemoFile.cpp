@@ -5,23 +5,21 @@
 
 #include "DbfLayout.h"
 #include "EngineError.h"
+#include "LockWaits.h"
 
 #include <algorithm>
 #include <array>
 #include <cerrno>
-#include <chrono>
 #include <cstring>
 #include <optional>
-#include <sys/statvfs.h>
-#include <thread>
 
 namespace vell3::tables {
 
 namespace {
 
 using namespace layout;
+using namespace errors;
 
-constexpr uint32_t kFoxProTextType = 1;
 constexpr uint32_t kMinBlockSize = 16;
 constexpr uint16_t kNoLinkLow = 0xFFFF;
 // The first word of a stored memo's block header (FF FF 08 00) read as a link.
@@ -33,12 +31,24 @@ constexpr size_t kFirstRead = 512;
 // scan stops after this much text rather than reading the rest of the file.
 constexpr uint64_t kMaxUnmarkedMemo = 1 << 20;
 
-uint64_t FreeDiskBytes(const std::string& path) {
-    struct statvfs info {};
-    if (::statvfs(path.c_str(), &info) != 0) {
-        return UINT64_MAX;
+bool HasSignature(const unsigned char* head) {
+    return std::memcmp(head, kMemoBlockSignature, sizeof kMemoBlockSignature) == 0;
+}
+
+// Writes a new file whole; a write that fails leaves no file behind.
+bool WriteNewFile(FileSystem& files, const std::string& path, const void* bytes, size_t size) {
+    std::unique_ptr<TableFile> file = files.Create(path);
+    if (!file) {
+        return false;
     }
-    return static_cast<uint64_t>(info.f_bavail) * info.f_frsize;
+    if (!file->WriteAt(0, bytes, size)) {
+        const int error = errno;
+        file.reset();
+        files.Remove(path);
+        errno = error;
+        return false;
+    }
+    return true;
 }
 
 bool& FlushWrites() {
@@ -93,31 +103,29 @@ std::vector<std::string> SplitMemoLines(std::string_view text) {
     return lines;
 }
 
-void MemoFile::CreateMemofile(const std::string& path, const std::string& tableBaseName) {
+void MemoFile::CreateMemofile(const std::string& path, const std::string& tableBaseName,
+                              FileSystem& files) {
     std::array<unsigned char, kMemoHeaderWritten> header{};
-    PutLe32(header.data(), 1);
-    const size_t nameLength = std::min<size_t>(tableBaseName.size(), 8);
-    std::memcpy(header.data() + 8, tableBaseName.data(), nameLength);
-    header[18] = 0x02;
-    header[19] = 0x01;
-    header[20] = static_cast<unsigned char>(kMemoBlockSize & 0xFF);
-    header[21] = static_cast<unsigned char>(kMemoBlockSize >> 8);
-    PosixFile file;
-    if (!file.Create(path) || !file.WriteAt(0, header.data(), header.size())) {
-        const int number = SystemErrorNumber(errno);
-        RaiseEngineError(number, "Cannot create memo file " + path + " [CreateDbf()]");
+    PutLe32(header.data() + kMemoOffsetNextFree, 1);
+    const size_t nameLength = std::min<size_t>(tableBaseName.size(), kMemoTableNameWidth);
+    std::memcpy(header.data() + kMemoOffsetTableName, tableBaseName.data(), nameLength);
+    std::memcpy(header.data() + kMemoOffsetMarks, kMemoMarks, sizeof kMemoMarks);
+    PutLe16(header.data() + kMemoOffsetBlockSize, kMemoBlockSize);
+    if (!WriteNewFile(files, path, header.data(), header.size())) {
+        RaiseEngineError(SystemErrorNumber(errno),
+                         "Cannot create memo file " + path + " [CreateDbf()]");
     }
 }
 
 void MemoFile::CreateEmpty(const std::string& path, MemoKind kind, uint32_t blockSize,
-                           const std::string& tableBaseName) {
+                           const std::string& tableBaseName, FileSystem& files) {
     if (kind == MemoKind::Dbase4) {
-        CreateMemofile(path, tableBaseName);
+        CreateMemofile(path, tableBaseName, files);
         if (blockSize != kMemoBlockSize) {
-            PosixFile file;
-            const unsigned char size[2] = {static_cast<unsigned char>(blockSize & 0xFF),
-                                           static_cast<unsigned char>(blockSize >> 8)};
-            if (!file.Open(path, PosixFile::Access::ReadWrite) || !file.WriteAt(20, size, 2)) {
+            std::unique_ptr<TableFile> file = files.Open(path, FileAccess::ReadWrite);
+            unsigned char size[2];
+            PutLe16(size, blockSize);
+            if (!file || !file->WriteAt(kMemoOffsetBlockSize, size, sizeof size)) {
                 RaiseEngineError(SystemErrorNumber(errno), path + " [PackMemofile]");
             }
         }
@@ -125,60 +133,62 @@ void MemoFile::CreateEmpty(const std::string& path, MemoKind kind, uint32_t bloc
     }
     // dBASE III and FoxPro: a 512-byte header block holding the next free
     // block (and, for FoxPro, the block size, both big-endian).
-    std::string header(kMemoBlockSize, '\0');
+    std::string header(kind == MemoKind::FoxPro ? kFoxProHeaderSize : kMemoBlockSize, '\0');
     auto* h = reinterpret_cast<unsigned char*>(header.data());
     if (kind == MemoKind::FoxPro) {
-        PutBe32(h, (kMemoBlockSize + blockSize - 1) / blockSize);
-        h[6] = static_cast<unsigned char>(blockSize >> 8);
-        h[7] = static_cast<unsigned char>(blockSize & 0xFF);
+        PutBe32(h + kMemoOffsetNextFree, (kFoxProHeaderSize + blockSize - 1) / blockSize);
+        h[kFoxProOffsetBlockSize] = static_cast<unsigned char>(blockSize >> 8);
+        h[kFoxProOffsetBlockSize + 1] = static_cast<unsigned char>(blockSize & 0xFF);
     } else {
-        PutLe32(h, 1);
+        PutLe32(h + kMemoOffsetNextFree, 1);
     }
-    PosixFile file;
-    if (!file.Create(path) || !file.WriteAt(0, header.data(), header.size())) {
+    if (!WriteNewFile(files, path, header.data(), header.size())) {
         RaiseEngineError(SystemErrorNumber(errno), path + " [PackMemofile]");
     }
 }
 
 void MemoFile::Open(const std::string& path, MemoKind kind, bool writable, bool shared) {
     Close();
-    if (!file_.Open(path, writable ? PosixFile::Access::ReadWrite : PosixFile::Access::ReadOnly)) {
+    file_ = files_->Open(path, writable ? FileAccess::ReadWrite : FileAccess::ReadOnly);
+    if (!file_) {
         const int number = SystemErrorNumber(errno);
         RaiseEngineError(number, "Memo file not found: " + path + " [USE]");
     }
     path_ = path;
     kind_ = kind;
     shared_ = shared;
-    std::array<unsigned char, 24> header{};
-    const int64_t got = file_.ReadAt(0, header.data(), header.size());
+    std::array<unsigned char, kMemoHeaderWritten> header{};
+    const int64_t got = file_->ReadAt(0, header.data(), header.size());
     blockSize_ = kMemoBlockSize;
     if (kind == MemoKind::FoxPro) {
-        if (got < 8) {
-            file_.Close();
-            RaiseEngineError(210, path + " is not a memo file. (Header is too short) [USE]");
+        if (got < kFoxProOffsetBlockSize + 2) {
+            file_.reset();
+            RaiseEngineError(kNotDbaseFile,
+                             path + " is not a memo file. (Header is too short) [USE]");
         }
-        blockSize_ = (static_cast<uint32_t>(header[6]) << 8) | header[7];
-    } else if (kind == MemoKind::Dbase4 && got >= 22) {
-        blockSize_ = static_cast<uint32_t>(header[20]) | (static_cast<uint32_t>(header[21]) << 8);
+        blockSize_ = (static_cast<uint32_t>(header[kFoxProOffsetBlockSize]) << 8) |
+                     header[kFoxProOffsetBlockSize + 1];
+    } else if (kind == MemoKind::Dbase4 && got >= kMemoOffsetBlockSize + 2) {
+        blockSize_ = GetLe16(header.data() + kMemoOffsetBlockSize);
         if (blockSize_ == 0) {
             blockSize_ = kMemoBlockSize;
         }
-    } else if (got < 4) {
-        file_.Close();
-        RaiseEngineError(210, path + " is not a memo file. (Header is too short) [USE]");
+    } else if (got < kMemoOffsetNextFree + static_cast<int64_t>(sizeof(uint32_t))) {
+        file_.reset();
+        RaiseEngineError(kNotDbaseFile, path + " is not a memo file. (Header is too short) [USE]");
     }
     if (blockSize_ < kMinBlockSize) {
-        file_.Close();
-        RaiseEngineError(210, path + " is not a memo file. (Invalid block size) [USE]");
+        file_.reset();
+        RaiseEngineError(kNotDbaseFile, path + " is not a memo file. (Invalid block size) [USE]");
     }
 }
 
 void MemoFile::Close() {
-    file_.Close();
+    file_.reset();
 }
 
 uint64_t MemoFile::FileSize() const {
-    const int64_t size = file_.Size();
+    const int64_t size = file_->Size();
     return size < 0 ? 0 : static_cast<uint64_t>(size);
 }
 
@@ -197,12 +207,12 @@ std::string MemoFile::ReadText(uint32_t block, uint32_t recNo) const {
     // whole text, so the file need not be asked for its size. Reading nothing
     // there means the block lies at or beyond the end of the file.
     std::array<char, kFirstRead> first{};
-    const int64_t got = file_.ReadAt(start, first.data(), first.size());
+    const int64_t got = file_->ReadAt(start, first.data(), first.size());
     if (got < 0) {
-        RaiseEngineError(100, where());
+        RaiseEngineError(kDiskReadError, where());
     }
     if (got == 0) {
-        RaiseEngineError(1003, where());
+        RaiseEngineError(kInvalidMemoAddress, where());
     }
     const auto* head = reinterpret_cast<const unsigned char*>(first.data());
     const bool wholeHead = got >= kMemoBlockHeader;
@@ -211,15 +221,14 @@ std::string MemoFile::ReadText(uint32_t block, uint32_t recNo) const {
     bool toEndMark = false;
     if (kind_ == MemoKind::FoxPro) {
         if (!wholeHead) {
-            RaiseEngineError(213, where());
+            RaiseEngineError(kUnexpectedEndOfFile, where());
         }
         textStart = start + kMemoBlockHeader;
-        textLength = GetBe32(head + 4);
-    } else if (kind_ == MemoKind::Dbase4 && wholeHead &&
-               std::memcmp(head, kMemoBlockSignature, 4) == 0) {
-        const uint32_t stored = GetLe32(head + 4);
+        textLength = GetBe32(head + kMemoBlockOffsetLength);
+    } else if (kind_ == MemoKind::Dbase4 && wholeHead && HasSignature(head)) {
+        const uint32_t stored = GetLe32(head + kMemoBlockOffsetLength);
         if (stored < static_cast<uint32_t>(kMemoBlockHeader)) {
-            RaiseEngineError(1003, where());
+            RaiseEngineError(kInvalidMemoAddress, where());
         }
         textStart = start + kMemoBlockHeader;
         textLength = stored - kMemoBlockHeader;
@@ -232,11 +241,12 @@ std::string MemoFile::ReadText(uint32_t block, uint32_t recNo) const {
     const uint64_t size = FileSize();
     if (!toEndMark) {
         if (textLength > size - std::min(size, textStart)) {
-            RaiseEngineError(213, where());
+            RaiseEngineError(kUnexpectedEndOfFile, where());
         }
         std::string text(textLength, '\0');
-        if (file_.ReadAt(textStart, text.data(), text.size()) != static_cast<int64_t>(textLength)) {
-            RaiseEngineError(213, where());
+        if (file_->ReadAt(textStart, text.data(), text.size()) !=
+            static_cast<int64_t>(textLength)) {
+            RaiseEngineError(kUnexpectedEndOfFile, where());
         }
         return text;
     }
@@ -245,7 +255,7 @@ std::string MemoFile::ReadText(uint32_t block, uint32_t recNo) const {
     uint64_t at = textStart;
     char chunk[kReadChunk];
     while (at < size && text.size() < kMaxUnmarkedMemo) {
-        const int64_t n = file_.ReadAt(at, chunk, sizeof chunk);
+        const int64_t n = file_->ReadAt(at, chunk, sizeof chunk);
         if (n <= 0) {
             break;
         }
@@ -273,14 +283,14 @@ uint32_t MemoFile::EditMemo(std::string_view text, uint32_t oldBlock, bool keepO
 }
 
 void MemoFile::WriteFailed(const char* routine) const {
-    const int number = (errno == ENOSPC || errno == EFBIG || errno == EDQUOT) ? 1004 : 29;
+    const int number = IsDiskFull(errno) ? kDiskFull : kDeviceWriteFault;
     RaiseEngineError(number, path_ + " [" + routine + "]");
 }
 
 uint32_t MemoFile::ReadWord(uint64_t offset, const char* routine) const {
     unsigned char bytes[4] = {};
-    if (file_.ReadAt(offset, bytes, 4) != 4) {
-        RaiseEngineError(213, path_ + " [" + routine + "]");
+    if (file_->ReadAt(offset, bytes, sizeof bytes) != static_cast<int64_t>(sizeof bytes)) {
+        RaiseEngineError(kUnexpectedEndOfFile, path_ + " [" + routine + "]");
     }
     return kind_ == MemoKind::FoxPro ? GetBe32(bytes) : GetLe32(bytes);
 }
@@ -292,7 +302,7 @@ void MemoFile::WriteWord(uint64_t offset, uint32_t value, const char* routine) {
     } else {
         PutLe32(bytes, value);
     }
-    if (!file_.WriteAt(offset, bytes, 4)) {
+    if (!file_->WriteAt(offset, bytes, sizeof bytes)) {
         WriteFailed(routine);
     }
 }
@@ -302,7 +312,7 @@ uint64_t MemoFile::PadToBlock(const char* routine) {
     const uint64_t whole = (size + blockSize_ - 1) / blockSize_ * blockSize_;
     if (whole > size) {
         const std::string zeros(whole - size, '\0');
-        if (!file_.WriteAt(size, zeros.data(), zeros.size())) {
+        if (!file_->WriteAt(size, zeros.data(), zeros.size())) {
             WriteFailed(routine);
         }
     }
@@ -314,19 +324,19 @@ uint32_t MemoFile::Store(std::string_view text, uint32_t oldBlock, bool resetFre
     if (text.empty()) {
         return 0;
     }
-    if (!file_.Writable()) {
+    if (!file_->Writable()) {
         errno = EACCES;
-        RaiseEngineError(5, path_ + " [" + routine + "]");
+        RaiseEngineError(kFileAccessDenied, path_ + " [" + routine + "]");
     }
-    if (FreeDiskBytes(path_) < text.size() + 2 * static_cast<uint64_t>(blockSize_)) {
-        RaiseEngineError(1004, path_ + " [" + routine + "]");
+    if (files_->FreeBytes(path_) < text.size() + 2 * static_cast<uint64_t>(blockSize_)) {
+        RaiseEngineError(kDiskFull, path_ + " [" + routine + "]");
     }
     // The memo file's lock byte orders the writers of a shared memo file.
     std::optional<ByteRangeLock> lock;
     if (shared_) {
-        lock.emplace(file_, kMemoLockOffset, 1, true, kMemoLockWait);
+        lock.emplace(*file_, kMemoLockOffset, 1, true, kMemoLockWait);
         if (!lock->Held()) {
-            RaiseEngineError(1017, path_ + " [" + routine + "]");
+            RaiseEngineError(kCannotLockMemo, path_ + " [" + routine + "]");
         }
     }
     uint32_t block = 0;
@@ -335,11 +345,13 @@ uint32_t MemoFile::Store(std::string_view text, uint32_t oldBlock, bool resetFre
     } else {
         block = StoreAppended(text, routine);
     }
-    if (FlushWrites()) {
-        file_.Sync();
+    // A flush that fails means the memo may not be on the disk: it is not
+    // handed to a record.
+    if (FlushWrites() && !file_->Sync()) {
+        WriteFailed(routine);
     }
     if (lock && !lock->Release()) {
-        RaiseEngineError(1018, path_ + " [" + routine + "]");
+        RaiseEngineError(kCannotUnlockMemo, path_ + " [" + routine + "]");
     }
     return block;
 }
@@ -349,15 +361,15 @@ uint32_t MemoFile::RunLength(uint32_t block) const {
         return 0;
     }
     unsigned char head[kMemoBlockHeader] = {};
-    if (file_.ReadAt(static_cast<uint64_t>(block) * blockSize_, head, sizeof head) !=
+    if (file_->ReadAt(static_cast<uint64_t>(block) * blockSize_, head, sizeof head) !=
             kMemoBlockHeader ||
-        std::memcmp(head, kMemoBlockSignature, 4) != 0) {
+        !HasSignature(head)) {
         return 0;
     }
     // The blocks the memo really covers. (Counting stored / size + 1 would
     // claim one block too many for a memo of a whole number of blocks, and
     // an edit in place could then overwrite the memo stored after it.)
-    const uint64_t stored = GetLe32(head + 4);
+    const uint64_t stored = GetLe32(head + kMemoBlockOffsetLength);
     const uint64_t run = (stored + blockSize_ - 1) / blockSize_;
     // A length word that reaches beyond the file, or over the start of a
     // memo stored after this one, is damaged: the run is not reused, so
@@ -373,9 +385,9 @@ uint32_t MemoFile::RunLength(uint32_t block) const {
 
 bool MemoFile::StoredMemoWithin(uint64_t from, uint64_t to) const {
     for (uint64_t b = from; b < to; ++b) {
-        unsigned char head[4] = {};
-        if (file_.ReadAt(b * blockSize_, head, sizeof head) == 4 &&
-            std::memcmp(head, kMemoBlockSignature, 4) == 0) {
+        unsigned char head[sizeof kMemoBlockSignature] = {};
+        if (file_->ReadAt(b * blockSize_, head, sizeof head) == static_cast<int64_t>(sizeof head) &&
+            HasSignature(head)) {
             return true;
         }
     }
@@ -385,12 +397,12 @@ bool MemoFile::StoredMemoWithin(uint64_t from, uint64_t to) const {
 void MemoFile::FreeRun(uint32_t block, uint32_t length, const char* routine) {
     // Insert the run into the free chain in ascending block order.
     const uint32_t blocks = BlocksInFile();
-    uint64_t linkAt = 0;
-    uint32_t next = ReadWord(0, routine);
+    uint64_t linkAt = kMemoOffsetNextFree;
+    uint32_t next = ReadWord(kMemoOffsetNextFree, routine);
     for (int visited = 0; visited < kFreeChainMaxRuns && next < blocks && next < block &&
                           (next & 0xFFFF) != kNoLinkLow && next != 0;
          ++visited) {
-        linkAt = static_cast<uint64_t>(next) * blockSize_;
+        linkAt = static_cast<uint64_t>(next) * blockSize_ + kFreeRunOffsetNext;
         next = ReadWord(linkAt, routine);
     }
     if (next == block) {
@@ -398,8 +410,9 @@ void MemoFile::FreeRun(uint32_t block, uint32_t length, const char* routine) {
         // the chain loop into itself.
         return;
     }
-    WriteWord(static_cast<uint64_t>(block) * blockSize_, next, routine);
-    WriteWord(static_cast<uint64_t>(block) * blockSize_ + 4, length, routine);
+    const uint64_t at = static_cast<uint64_t>(block) * blockSize_;
+    WriteWord(at + kFreeRunOffsetNext, next, routine);
+    WriteWord(at + kFreeRunOffsetLength, length, routine);
     WriteWord(linkAt, block, routine);
 }
 
@@ -407,7 +420,7 @@ uint32_t MemoFile::StoreDbase4(std::string_view text, uint32_t oldBlock, bool re
                                bool keepOldRun, const char* routine) {
     const uint64_t stored = text.size() + kMemoBlockHeader;
     if (stored > UINT32_MAX) {
-        RaiseEngineError(1005, path_ + " [" + routine + "]");
+        RaiseEngineError(kMemoWriteError, path_ + " [" + routine + "]");
     }
     const auto k = static_cast<uint32_t>(stored / blockSize_ + 1);
     // The file's size is known from here on: the memo lock (or exclusive
@@ -427,14 +440,14 @@ uint32_t MemoFile::StoreDbase4(std::string_view text, uint32_t oldBlock, bool re
         if (oldRun > 0 && !keepOldRun) {
             FreeRun(oldBlock, oldRun, routine);
         }
-        uint64_t linkAt = 0;
-        uint32_t current = ReadWord(0, routine);
+        uint64_t linkAt = kMemoOffsetNextFree;
+        uint32_t current = ReadWord(kMemoOffsetNextFree, routine);
         int visited = 0;
         while (visited < kFreeChainMaxRuns && current < blocks && current != 0 &&
                (current & 0xFFFF) != kNoLinkLow) {
             const uint64_t at = static_cast<uint64_t>(current) * blockSize_;
-            const uint32_t next = ReadWord(at, routine);
-            const uint32_t length = ReadWord(at + 4, routine);
+            const uint32_t next = ReadWord(at + kFreeRunOffsetNext, routine);
+            const uint32_t length = ReadWord(at + kFreeRunOffsetLength, routine);
             if (next == kStoredMemoWord || next == current) {
                 // A chain that leads to a stored memo, or into itself, is
                 // damaged: the walk ends here and the memo goes at the end.
@@ -450,8 +463,8 @@ uint32_t MemoFile::StoreDbase4(std::string_view text, uint32_t oldBlock, bool re
                 }
                 if (length > k) {
                     const uint64_t tail = static_cast<uint64_t>(current + k) * blockSize_;
-                    WriteWord(tail, next, routine);
-                    WriteWord(tail + 4, length - k, routine);
+                    WriteWord(tail + kFreeRunOffsetNext, next, routine);
+                    WriteWord(tail + kFreeRunOffsetLength, length - k, routine);
                     WriteWord(linkAt, current + k, routine);
                 } else {
                     WriteWord(linkAt, next, routine);
@@ -459,24 +472,25 @@ uint32_t MemoFile::StoreDbase4(std::string_view text, uint32_t oldBlock, bool re
                 target = current;
                 break;
             }
-            linkAt = at;
+            linkAt = at + kFreeRunOffsetNext;
             current = next;
             ++visited;
         }
         if (target == 0) {
             target = std::max<uint32_t>(blocks, 1);
             WriteWord(linkAt, target + k, routine);
-            if (linkAt == 0) {
+            if (linkAt == kMemoOffsetNextFree) {
                 headWritten = target + k;
             }
         }
     }
     std::string bytes(kMemoBlockHeader, '\0');
-    std::memcpy(bytes.data(), kMemoBlockSignature, 4);
-    PutLe32(reinterpret_cast<unsigned char*>(bytes.data()) + 4, static_cast<uint32_t>(stored));
+    std::memcpy(bytes.data(), kMemoBlockSignature, sizeof kMemoBlockSignature);
+    PutLe32(reinterpret_cast<unsigned char*>(bytes.data()) + kMemoBlockOffsetLength,
+            static_cast<uint32_t>(stored));
     bytes.append(text);
     const uint64_t at = static_cast<uint64_t>(target) * blockSize_;
-    if (!file_.WriteAt(at, bytes.data(), bytes.size())) {
+    if (!file_->WriteAt(at, bytes.data(), bytes.size())) {
         WriteFailed(routine);
     }
     if (resetFreeChain) {
@@ -486,7 +500,7 @@ uint32_t MemoFile::StoreDbase4(std::string_view text, uint32_t oldBlock, bool re
         const auto end = static_cast<uint32_t>(
             std::min<uint64_t>((size + blockSize_ - 1) / blockSize_, UINT32_MAX));
         if (headWritten != end) {
-            WriteWord(0, end, routine);
+            WriteWord(kMemoOffsetNextFree, end, routine);
         }
     }
     return target;
@@ -501,14 +515,14 @@ uint32_t MemoFile::StoreAppended(std::string_view text, const char* routine) {
     // end (or back over stored memos).
     // A FoxPro header takes the first 512 bytes whatever the block size.
     const uint32_t headerBlocks =
-        kind_ == MemoKind::FoxPro ? (kMemoBlockSize + blockSize_ - 1) / blockSize_ : 1;
+        kind_ == MemoKind::FoxPro ? (kFoxProHeaderSize + blockSize_ - 1) / blockSize_ : 1;
     const uint32_t target = std::max<uint32_t>(BlocksInFile(), headerBlocks);
     std::string bytes;
     if (kind_ == MemoKind::FoxPro) {
         bytes.assign(kMemoBlockHeader, '\0');
         auto* p = reinterpret_cast<unsigned char*>(bytes.data());
         PutBe32(p, kFoxProTextType);
-        PutBe32(p + 4, static_cast<uint32_t>(text.size()));
+        PutBe32(p + kMemoBlockOffsetLength, static_cast<uint32_t>(text.size()));
         bytes.append(text);
     } else {
         bytes.assign(text);
@@ -516,10 +530,10 @@ uint32_t MemoFile::StoreAppended(std::string_view text, const char* routine) {
     }
     const uint64_t used = (bytes.size() + blockSize_ - 1) / blockSize_;
     bytes.resize(used * blockSize_, '\0');
-    if (!file_.WriteAt(static_cast<uint64_t>(target) * blockSize_, bytes.data(), bytes.size())) {
+    if (!file_->WriteAt(static_cast<uint64_t>(target) * blockSize_, bytes.data(), bytes.size())) {
         WriteFailed(routine);
     }
-    WriteWord(0, static_cast<uint32_t>(target + used), routine);
+    WriteWord(kMemoOffsetNextFree, static_cast<uint32_t>(target + used), routine);
     return target;
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 
-#include "PosixFile.h"
+#include "FileSystem.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,19 +31,24 @@ std::vector<std::string> SplitMemoLines(std::string_view text);
 // (the fuzzer) switches it off.
 void SetFlushMemoWrites(bool on);
 
-// One open memo file.
+// One open memo file, among the files of the file system it is given.
 class MemoFile {
 public:
-    // Writes the 24-byte header of a new, empty dBASE IV memo file.
-    static void CreateMemofile(const std::string& path, const std::string& tableBaseName);
+    explicit MemoFile(FileSystem& files = PosixFileSystem()) : files_(&files) {}
+
+    // Writes the 24-byte header of a new, empty dBASE IV memo file. When the
+    // write fails, no file is left behind.
+    static void CreateMemofile(const std::string& path, const std::string& tableBaseName,
+                               FileSystem& files = PosixFileSystem());
     // An empty memo file of any kind and block size (the pack's new file).
     static void CreateEmpty(const std::string& path, MemoKind kind, uint32_t blockSize,
-                            const std::string& tableBaseName);
+                            const std::string& tableBaseName,
+                            FileSystem& files = PosixFileSystem());
 
     // Opens the memo file of a table; "Memo file not found: <name> [USE]".
     void Open(const std::string& path, MemoKind kind, bool writable, bool shared);
     void Close();
-    bool IsOpen() const { return file_.IsOpen(); }
+    bool IsOpen() const { return file_ != nullptr; }
     const std::string& Path() const { return path_; }
     MemoKind Kind() const { return kind_; }
     uint32_t BlockSize() const { return blockSize_; }
@@ -81,7 +87,8 @@ private:
     uint64_t PadToBlock(const char* routine);
     [[noreturn]] void WriteFailed(const char* routine) const;
 
-    PosixFile file_;
+    FileSystem* files_;
+    std::unique_ptr<TableFile> file_;
     std::string path_;
     MemoKind kind_ = MemoKind::Dbase4;
     uint32_t blockSize_ = 512;

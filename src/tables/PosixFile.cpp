@@ -1,8 +1,11 @@
 #include "PosixFile.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <fcntl.h>
+#include <memory>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 #include <utility>
 
@@ -24,10 +27,9 @@ PosixFile& PosixFile::operator=(PosixFile&& other) noexcept {
     return *this;
 }
 
-bool PosixFile::Open(const std::string& path, Access access) {
+bool PosixFile::OpenRegular(const std::string& path, int flags, Access access) {
     Close();
-    const int flags = (access == Access::ReadWrite ? O_RDWR : O_RDONLY) | O_CLOEXEC;
-    fd_ = ::open(path.c_str(), flags);
+    fd_ = ::open(path.c_str(), flags | O_CLOEXEC, 0666);
     if (fd_ < 0) {
         return false;
     }
@@ -41,11 +43,19 @@ bool PosixFile::Open(const std::string& path, Access access) {
     return true;
 }
 
+bool PosixFile::Open(const std::string& path, Access access) {
+    return OpenRegular(path, access == Access::ReadWrite ? O_RDWR : O_RDONLY, access);
+}
+
 bool PosixFile::Create(const std::string& path) {
     Close();
     fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     access_ = Access::ReadWrite;
     return fd_ >= 0;
+}
+
+bool PosixFile::OpenOrCreate(const std::string& path) {
+    return OpenRegular(path, O_RDWR | O_CREAT, Access::ReadWrite);
 }
 
 void PosixFile::Close() {
@@ -128,9 +138,48 @@ bool PosixFile::Unlock(uint64_t offset, uint64_t length) {
     return ::fcntl(fd_, F_OFD_SETLK, &lock) == 0;
 }
 
+namespace {
+
+class PosixFiles final : public FileSystem {
+public:
+    std::unique_ptr<TableFile> Open(const std::string& path, FileAccess access) override {
+        auto file = std::make_unique<PosixFile>();
+        return file->Open(path, access) ? std::move(file) : nullptr;
+    }
+    std::unique_ptr<TableFile> Create(const std::string& path) override {
+        auto file = std::make_unique<PosixFile>();
+        return file->Create(path) ? std::move(file) : nullptr;
+    }
+    std::unique_ptr<TableFile> OpenOrCreate(const std::string& path) override {
+        auto file = std::make_unique<PosixFile>();
+        return file->OpenOrCreate(path) ? std::move(file) : nullptr;
+    }
+    bool Exists(const std::string& path) const override {
+        struct stat info {};
+        return ::stat(path.c_str(), &info) == 0;
+    }
+    bool Rename(const std::string& from, const std::string& to) override {
+        return ::rename(from.c_str(), to.c_str()) == 0;
+    }
+    bool Remove(const std::string& path) override { return ::unlink(path.c_str()) == 0; }
+    uint64_t FreeBytes(const std::string& path) const override {
+        struct statvfs info {};
+        if (::statvfs(path.c_str(), &info) != 0) {
+            return UINT64_MAX;
+        }
+        return static_cast<uint64_t>(info.f_bavail) * info.f_frsize;
+    }
+};
+
+} // namespace
+
+FileSystem& PosixFileSystem() {
+    static PosixFiles files;
+    return files;
+}
+
 bool FileExists(const std::string& path) {
-    struct stat info {};
-    return ::stat(path.c_str(), &info) == 0;
+    return PosixFileSystem().Exists(path);
 }
 
 } // namespace vell3::tables

@@ -1,6 +1,7 @@
 #include "TTzDbf.h"
 
 #include "DatasetError.h"
+#include "DbfLayout.h"
 #include "EngineError.h"
 #include "FieldCodec.h"
 #include "FieldList.h"
@@ -11,15 +12,22 @@
 
 namespace vell3::tables {
 
+namespace {
+
+constexpr size_t kShortStringLength = 10;
+
+} // namespace
+
 ShortString::ShortString(std::string_view value) {
     std::u32string wide = Utf8ToU32(value);
-    if (wide.size() > 10) {
-        wide.resize(10);
+    if (wide.size() > kShortStringLength) {
+        wide.resize(kShortStringLength);
     }
     text = U32ToUtf8(wide);
 }
 
-TTzDbf::TTzDbf(std::string name) : name_(std::move(name)) {}
+TTzDbf::TTzDbf(std::string name, FileSystem& files)
+    : name_(std::move(name)), files_(files), file_(files), index_(files) {}
 
 TTzDbf::~TTzDbf() {
     if (Active()) {
@@ -37,7 +45,7 @@ void TTzDbf::SetDbfFileName(std::string_view name) {
     if (wasOpen) {
         CloseTable();
     }
-    fileName_ = TableFileName(name);
+    fileName_ = TableFileName(name, files_);
     if (wasOpen) {
         OpenTable();
     }
@@ -75,7 +83,7 @@ void TTzDbf::CreateFromFieldList() {
     } else if (const auto defs = FieldsFromList(dbfFields_, name_); defs && !defs->empty()) {
         ReportingOff quiet;
         try {
-            DbfFile::CreateDbf(fileName_, *defs);
+            DbfFile::CreateDbf(fileName_, *defs, files_);
             created = true;
         } catch (const EngineException&) {
             created = false;
@@ -92,7 +100,7 @@ void TTzDbf::OpenTable() {
     }
     workArea_ = WorkAreas::Take(this);
     try {
-        if (createIfNotFound_ && !FileExists(fileName_)) {
+        if (createIfNotFound_ && !files_.Exists(fileName_)) {
             CreateFromFieldList();
         }
         file_.OpenDbf(fileName_, OpenMode{exclusive_, readOnly_, autoFixRecCount_});
@@ -100,7 +108,7 @@ void TTzDbf::OpenTable() {
         lockState_ = LockState::None;
         lockedRecords_.clear();
         if (indexList_.empty()) {
-            if (file_.Prolog()[28] == 1) {
+            if (file_.Prolog()[layout::kOffsetProductionIndex] == 1) {
                 // A production index made by another dBASE tool; tables this
                 // program makes never have one. An index this engine cannot
                 // read leaves the table in record order.
@@ -116,7 +124,7 @@ void TTzDbf::OpenTable() {
             ReportingOff quiet;
             for (size_t i = 0; i + 1 < indexList_.size(); i += 2) {
                 const std::string path = IndexPathFor(indexList_[i]);
-                if (createIndex_ == CreateIndexMode::ciAlways || !FileExists(path)) {
+                if (createIndex_ == CreateIndexMode::ciAlways || !files_.Exists(path)) {
                     IndexOnOne(indexList_[i + 1], indexList_[i]);
                 } else {
                     try {
@@ -198,9 +206,32 @@ void TTzDbf::Reopen(bool exclusive) {
     }
 }
 
+void TTzDbf::ReopenShared(const std::string& failureDetail) {
+    try {
+        ReportingOff quiet;
+        Reopen(false);
+    } catch (const EngineException& error) {
+        RaiseEngineError(error.Error().number, failureDetail);
+    }
+}
+
 void TTzDbf::RequireOpen(const char* operation) const {
     if (!file_.IsOpen()) {
-        RaiseEngineError(1103, "Database is not open [" + name_ + "." + operation + "]");
+        RaiseEngineError(errors::kInvalidOperation,
+                         "Database is not open [" + name_ + "." + operation + "]");
+    }
+}
+
+void TTzDbf::RequireDataset() const {
+    if (!file_.IsOpen()) {
+        throw DatasetError("Cannot perform this operation on a closed dataset");
+    }
+}
+
+void TTzDbf::RequireChangeable() const {
+    RequireDataset();
+    if (readOnly_) {
+        throw DatasetError("Cannot modify a read-only dataset");
     }
 }
 
@@ -209,9 +240,7 @@ void TTzDbf::FieldNotFound(std::string_view fieldName) const {
 }
 
 const FieldInfo& TTzDbf::DatasetField(std::string_view fieldName) const {
-    if (!file_.IsOpen()) {
-        throw DatasetError("Cannot perform this operation on a closed dataset");
-    }
+    RequireDataset();
     for (const auto& field : file_.Fields()) {
         if (EqualsNoCase(field.name, fieldName)) {
             return field;
@@ -221,7 +250,7 @@ const FieldInfo& TTzDbf::DatasetField(std::string_view fieldName) const {
 }
 
 const FieldInfo& TTzDbf::MemoField(std::string_view fieldName, const char* operation) const {
-    std::string name(fieldName.substr(0, 10));
+    std::string name(fieldName.substr(0, layout::kMaxNameLength));
     while (!name.empty() && name.back() == ' ') {
         name.pop_back();
     }
@@ -230,16 +259,17 @@ const FieldInfo& TTzDbf::MemoField(std::string_view fieldName, const char* opera
             continue;
         }
         if (field.type != 'M') {
-            RaiseEngineError(220, "\"" + std::string(operation) + "()\" expects field \"" + name +
-                                      "\" to be of type:\r\n\"memo\".\"" + name +
-                                      "\" actually is: \"" + FieldTypeInWords(field) + "\"");
+            RaiseEngineError(errors::kInvalidParameter,
+                             "\"" + std::string(operation) + "()\" expects field \"" + name +
+                                 "\" to be of type:\r\n\"memo\".\"" + name + "\" actually is: \"" +
+                                 FieldTypeInWords(field) + "\"");
         }
         if (!file_.HasMemo()) {
-            RaiseEngineError(1019, file_.Path() + " [" + operation + "]");
+            RaiseEngineError(errors::kInvalidMemoOperation, file_.Path() + " [" + operation + "]");
         }
         return field;
     }
-    RaiseEngineError(220,
+    RaiseEngineError(errors::kInvalidParameter,
                      "Field \"" + name + "\" not in \"" + fileName_ + "\" [" + operation + "]");
 }
 

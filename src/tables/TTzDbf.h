@@ -31,10 +31,12 @@ struct ShortString {
 // offers the direct face of named operations (AppendRec, ALock, GetMField
 // ...) and the dataset face of the data-aware controls (states, navigation,
 // typed fields, post, cancel, delete and restore). Text is UTF-8 above the
-// component and code page 437 in the file (TableLanguage tlOem).
+// component and code page 437 in the file (TableLanguage tlOem). Its files
+// are those of the file system it is given (the system's files unless said
+// otherwise), which must outlive it.
 class TTzDbf {
 public:
-    explicit TTzDbf(std::string name = "TzDbf");
+    explicit TTzDbf(std::string name = "TzDbf", FileSystem& files = PosixFileSystem());
     ~TTzDbf();
     TTzDbf(const TTzDbf&) = delete;
     TTzDbf& operator=(const TTzDbf&) = delete;
@@ -137,7 +139,14 @@ private:
     void CloseTable();
     void CreateFromFieldList();
     void Reopen(bool exclusive);
+    // Back to shared use after an operation that needed the table alone;
+    // when that fails, the reopen's error number with this detail.
+    void ReopenShared(const std::string& failureDetail);
+    // The direct face's check (error 1103) and the dataset face's (its own
+    // exceptions; the second also refuses a read-only table).
     void RequireOpen(const char* operation) const;
+    void RequireDataset() const;
+    void RequireChangeable() const;
     [[noreturn]] void FieldNotFound(std::string_view fieldName) const;
     const FieldInfo& DatasetField(std::string_view fieldName) const;
     const FieldInfo& MemoField(std::string_view fieldName, const char* operation) const;
@@ -159,6 +168,8 @@ private:
     void DiscardEdit();
     uint32_t AppendBuffer(const char* routine);
     void UpdateIndexFor(uint32_t recNo);
+    uint64_t RecordLockOffset(uint32_t recNo) const;
+    uint64_t RecordLockLength() const;
     bool TryRecordLock(uint32_t recNo);
     void ReleaseRecordLock(uint32_t recNo);
     struct RecordLockRelease;
@@ -175,6 +186,7 @@ private:
     void PackMemofile();
 
     std::string name_;
+    FileSystem& files_;
     std::string fileName_;
     std::vector<std::string> dbfFields_;
     bool createIfNotFound_ = true;

@@ -142,17 +142,22 @@ void TTzDbf::CopyRecordFrom(TTzDbf& source, DbfFile& sourceFile, uint32_t recNo,
 void TTzDbf::AppendFrom(std::string_view fileName) {
     RequireOpen("AppendFrom");
     DiscardEdit();
-    const std::string path = FullPath(TableFileName(fileName));
+    const std::string path = FullPath(TableFileName(fileName, files_));
     TTzDbf* source = WorkAreas::FindByPath(path);
     if (source == this) {
-        RaiseEngineError(214, "Attempting to append file to itself. [AppendFrom(" + path + ")]");
+        RaiseEngineError(errors::kFileInUse,
+                         "Attempting to append file to itself. [AppendFrom(" + path + ")]");
+    }
+    if (source != nullptr && &source->files_ != &files_) {
+        // A table of that name among other files.
+        source = nullptr;
     }
     std::unique_ptr<TTzDbf> opened;
     if (source == nullptr) {
-        if (!FileExists(path)) {
-            RaiseEngineError(2, "[AppendFrom(" + path + ")]");
+        if (!files_.Exists(path)) {
+            RaiseEngineError(errors::kFileNotFound, "[AppendFrom(" + path + ")]");
         }
-        opened = std::make_unique<TTzDbf>(name_ + ".AppendFrom");
+        opened = std::make_unique<TTzDbf>(name_ + ".AppendFrom", files_);
         opened->SetCreateIfNotFound(false);
         opened->SetTableLanguage(language_);
         opened->SetReadOnly(true);

@@ -54,12 +54,7 @@ void TTzDbf::RequireEditing() const {
 }
 
 void TTzDbf::Edit() {
-    if (!file_.IsOpen()) {
-        throw DatasetError("Cannot perform this operation on a closed dataset");
-    }
-    if (readOnly_) {
-        throw DatasetError("Cannot modify a read-only dataset");
-    }
+    RequireChangeable();
     if (state_ == DatasetState::Browse) {
         SyncCount();
         if (recNo_ == 0 || file_.Count() == 0) {
@@ -72,12 +67,7 @@ void TTzDbf::Edit() {
 }
 
 void TTzDbf::Insert() {
-    if (!file_.IsOpen()) {
-        throw DatasetError("Cannot perform this operation on a closed dataset");
-    }
-    if (readOnly_) {
-        throw DatasetError("Cannot modify a read-only dataset");
-    }
+    RequireChangeable();
     DiscardEdit();
     savedRecord_ = record_;
     record_.assign(static_cast<size_t>(file_.RecordLength()), ' ');
@@ -88,9 +78,7 @@ void TTzDbf::Insert() {
 }
 
 void TTzDbf::Post() {
-    if (!file_.IsOpen()) {
-        throw DatasetError("Cannot perform this operation on a closed dataset");
-    }
+    RequireDataset();
     if (state_ == DatasetState::Edit) {
         if (!TryRecordLock(recNo_)) {
             ShowWarning("Lock failed [Post]");
@@ -130,12 +118,7 @@ void TTzDbf::Cancel() {
 }
 
 void TTzDbf::Delete() {
-    if (!file_.IsOpen()) {
-        throw DatasetError("Cannot perform this operation on a closed dataset");
-    }
-    if (readOnly_) {
-        throw DatasetError("Cannot modify a read-only dataset");
-    }
+    RequireChangeable();
     if (state_ == DatasetState::Insert) {
         Cancel();
         return;
@@ -155,9 +138,7 @@ void TTzDbf::Delete() {
 }
 
 void TTzDbf::Refresh() {
-    if (!file_.IsOpen()) {
-        throw DatasetError("Cannot perform this operation on a closed dataset");
-    }
+    RequireDataset();
     DiscardEdit();
     SyncCount();
     if (recNo_ >= 1 && recNo_ <= file_.Count()) {

@@ -6,8 +6,6 @@
 #include "FieldCodec.h"
 #include "LockRetry.h"
 #include "TTzDbf.h"
-
-#include "LockRetry.h"
 #include "Text.h"
 
 namespace vell3::tables {
@@ -74,7 +72,8 @@ void TTzDbf::ClearRecord() {
 
 uint32_t TTzDbf::AppendBuffer(const char* routine) {
     if (Shared() && lockState_ != LockState::Append && lockState_ != LockState::File) {
-        RaiseEngineError(5, "File must be locked to append: " + fileName_ + " [" + routine + "]");
+        RaiseEngineError(errors::kFileAccessDenied,
+                         "File must be locked to append: " + fileName_ + " [" + routine + "]");
     }
     SyncCount();
     const uint32_t n = file_.PutDbfRecord(file_.Count() + 1, record_);
@@ -97,7 +96,7 @@ void TTzDbf::DeleteRec() {
     DiscardEdit();
     if (Shared() && lockState_ != LockState::File &&
         !(lockState_ == LockState::Records && lockedRecords_.contains(recNo_))) {
-        RaiseEngineError(1200, fileName_ + " Record not locked [DeleteRec]");
+        RaiseEngineError(errors::kRecordNotLocked, fileName_ + " Record not locked [DeleteRec]");
     }
     if (recNo_ >= 1 && recNo_ <= file_.Count()) {
         record_[0] = layout::kDeletedRecord;
@@ -151,7 +150,7 @@ void TTzDbf::SetField(std::string_view fieldName, std::string_view value) {
     }
     case 'M': {
         if (!file_.HasMemo()) {
-            RaiseEngineError(1019, file_.Path() + " [SetField]");
+            RaiseEngineError(errors::kInvalidMemoOperation, file_.Path() + " [SetField]");
         }
         const uint32_t block = file_.Memo().AddMemo(EncodeText(value, Translates()), true);
         PutRawField(record_, field, FormatMemoBlock(block));
@@ -227,14 +226,21 @@ void TTzDbf::UnLock() {
             file_.File().Unlock(layout::kAppendLockOffset, 1);
         } else if (lockState_ == LockState::Records) {
             for (uint32_t rec : lockedRecords_) {
-                file_.File().Unlock(layout::kLockRegion + file_.HeaderLength() +
-                                        static_cast<uint64_t>(rec - 1) * file_.RecordLength(),
-                                    static_cast<uint64_t>(file_.RecordLength()));
+                file_.File().Unlock(RecordLockOffset(rec), RecordLockLength());
             }
         }
     }
     lockedRecords_.clear();
     lockState_ = LockState::None;
+}
+
+uint64_t TTzDbf::RecordLockOffset(uint32_t recNo) const {
+    // The record's own bytes, moved up into the lock region.
+    return layout::kLockRegion + file_.RecordOffset(recNo);
+}
+
+uint64_t TTzDbf::RecordLockLength() const {
+    return static_cast<uint64_t>(file_.RecordLength());
 }
 
 bool TTzDbf::TryRecordLock(uint32_t recNo) {
@@ -244,10 +250,7 @@ bool TTzDbf::TryRecordLock(uint32_t recNo) {
     if (lockState_ != LockState::None && lockState_ != LockState::Records) {
         return false;
     }
-    if (Shared() &&
-        !file_.File().TryLock(layout::kLockRegion + file_.HeaderLength() +
-                                  static_cast<uint64_t>(recNo - 1) * file_.RecordLength(),
-                              static_cast<uint64_t>(file_.RecordLength()), true)) {
+    if (Shared() && !file_.File().TryLock(RecordLockOffset(recNo), RecordLockLength(), true)) {
         return false;
     }
     lockedRecords_.insert(recNo);
@@ -260,9 +263,7 @@ void TTzDbf::ReleaseRecordLock(uint32_t recNo) {
         return;
     }
     if (Shared()) {
-        file_.File().Unlock(layout::kLockRegion + file_.HeaderLength() +
-                                static_cast<uint64_t>(recNo - 1) * file_.RecordLength(),
-                            static_cast<uint64_t>(file_.RecordLength()));
+        file_.File().Unlock(RecordLockOffset(recNo), RecordLockLength());
     }
     lockedRecords_.erase(recNo);
     if (lockedRecords_.empty()) {

@@ -9,11 +9,12 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <unistd.h>
 
 namespace vell3::tables {
 
 namespace {
+
+using namespace errors;
 
 constexpr size_t kMaxExpression = 100;
 
@@ -77,18 +78,18 @@ void TTzDbf::CloseIndex() {
     keyField_ = -1;
     if (semaphoreLoggedIn_) {
         semaphoreLoggedIn_ = false;
-        IndexSemaphore::Logout(file_.File(), fileName_);
+        IndexSemaphore::Logout(files_, file_.File(), fileName_);
     }
 }
 
 void TTzDbf::SetIndexTo(const std::string& indexFile) {
     RequireOpen("SetIndexTo");
-    if (!FileExists(indexFile)) {
-        RaiseEngineError(2, "SetIndexTo(" + indexFile + ")");
+    if (!files_.Exists(indexFile)) {
+        RaiseEngineError(kFileNotFound, "SetIndexTo(" + indexFile + ")");
     }
     CloseIndex();
     if (Shared()) {
-        IndexSemaphore::Login(file_.File(), fileName_);
+        IndexSemaphore::Login(files_, file_.File(), fileName_);
         semaphoreLoggedIn_ = true;
     }
     try {
@@ -103,7 +104,7 @@ void TTzDbf::SetIndexTo(const std::string& indexFile) {
         if (keyField_ < 0 ||
             KeyLengthOf(fields[static_cast<size_t>(keyField_)]) != index_.KeyLength() ||
             KeyTypeOf(fields[static_cast<size_t>(keyField_)]) != index_.KeyType()) {
-            RaiseEngineError(222, indexFile + " [SetIndexTo]");
+            RaiseEngineError(kCorruptedIndex, indexFile + " [SetIndexTo]");
         }
     } catch (...) {
         CloseIndex();
@@ -119,7 +120,8 @@ bool TTzDbf::IndexOnOne(std::string_view keyExpression, std::string_view indexFi
     CloseIndex();
     const std::string key = Trim(keyExpression);
     if (key.size() > kMaxExpression) {
-        RaiseEngineError(220, "Expression length exceeds 100 bytes [" + name_ + ".IndexOnOne]");
+        RaiseEngineError(kInvalidParameter,
+                         "Expression length exceeds 100 bytes [" + name_ + ".IndexOnOne]");
     }
     const FieldInfo* field = nullptr;
     for (const auto& candidate : file_.Fields()) {
@@ -128,13 +130,13 @@ bool TTzDbf::IndexOnOne(std::string_view keyExpression, std::string_view indexFi
         }
     }
     if (field == nullptr || field->type == 'M') {
-        RaiseEngineError(220, "Field \"" + key + "\" not in \"" + fileName_ + "\" [IndexOnOne]");
+        RaiseEngineError(kInvalidParameter,
+                         "Field \"" + key + "\" not in \"" + fileName_ + "\" [IndexOnOne]");
     }
     const FieldInfo keyField = *field;
 
     bool reopened = false;
-    if (Shared() && ::unlink(path.c_str()) != 0 &&
-        (errno == EACCES || errno == EPERM || errno == EBUSY)) {
+    if (Shared() && !files_.Remove(path) && (errno == EACCES || errno == EPERM || errno == EBUSY)) {
         // Another program holds the old index: build it alone.
         try {
             ReportingOff quiet;
@@ -144,10 +146,10 @@ bool TTzDbf::IndexOnOne(std::string_view keyExpression, std::string_view indexFi
             reopened = false;
         }
         if (!reopened) {
-            RaiseEngineError(225, fileName_ + " MakeIndex(" + path + ")");
+            RaiseEngineError(kExclusiveUseRequired, fileName_ + " MakeIndex(" + path + ")");
         }
     }
-    ::unlink(path.c_str());
+    files_.Remove(path);
 
     SyncCount();
     std::vector<IndexEntry> entries;
@@ -158,17 +160,11 @@ bool TTzDbf::IndexOnOne(std::string_view keyExpression, std::string_view indexFi
         file_.GetDbfRecord(n, buffer);
         entries.push_back({MdxIndex::KeyOf(keyField.type, RawField(buffer, keyField)), n});
     }
-    MdxIndex built;
+    MdxIndex built(files_);
     built.CreateMdxHeader(path, BaseName(fileName_));
     built.MakeIndex(key, KeyTypeOf(keyField), KeyLengthOf(keyField), std::move(entries));
     if (reopened) {
-        try {
-            ReportingOff quiet;
-            Reopen(false);
-        } catch (const EngineException& error) {
-            RaiseEngineError(error.Error().number,
-                             "Cannot_Reopen_Database_Sharable MakeIndex(" + path + ")");
-        }
+        ReopenShared("Cannot_Reopen_Database_Sharable MakeIndex(" + path + ")");
     }
     SetIndexTo(path);
     First();

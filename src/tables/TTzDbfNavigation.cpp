@@ -1,6 +1,5 @@
 // Moving through a table in its current order.
 
-#include "DatasetError.h"
 #include "DbfLayout.h"
 #include "FieldCodec.h"
 #include "TTzDbf.h"
@@ -18,9 +17,7 @@ void TTzDbf::SyncCount() {
 }
 
 uint32_t TTzDbf::RecCount() {
-    if (!file_.IsOpen()) {
-        throw DatasetError("Cannot perform this operation on a closed dataset");
-    }
+    RequireDataset();
     SyncCount();
     return file_.Count();
 }
@@ -99,9 +96,7 @@ void TTzDbf::MoveFrom(long position, int step) {
 }
 
 void TTzDbf::First() {
-    if (!file_.IsOpen()) {
-        throw DatasetError("Cannot perform this operation on a closed dataset");
-    }
+    RequireDataset();
     DiscardEdit();
     SyncCount();
     SetEmptyPosition();
@@ -112,9 +107,7 @@ void TTzDbf::First() {
 }
 
 void TTzDbf::Last() {
-    if (!file_.IsOpen()) {
-        throw DatasetError("Cannot perform this operation on a closed dataset");
-    }
+    RequireDataset();
     DiscardEdit();
     SyncCount();
     SetEmptyPosition();
@@ -125,9 +118,7 @@ void TTzDbf::Last() {
 }
 
 void TTzDbf::Next() {
-    if (!file_.IsOpen()) {
-        throw DatasetError("Cannot perform this operation on a closed dataset");
-    }
+    RequireDataset();
     DiscardEdit();
     SyncCount();
     if (recNo_ == 0) {
@@ -139,9 +130,7 @@ void TTzDbf::Next() {
 }
 
 void TTzDbf::Prior() {
-    if (!file_.IsOpen()) {
-        throw DatasetError("Cannot perform this operation on a closed dataset");
-    }
+    RequireDataset();
     DiscardEdit();
     SyncCount();
     if (recNo_ == 0) {
@@ -153,9 +142,7 @@ void TTzDbf::Prior() {
 }
 
 void TTzDbf::Go(uint32_t recNo) {
-    if (!file_.IsOpen()) {
-        throw DatasetError("Cannot perform this operation on a closed dataset");
-    }
+    RequireDataset();
     DiscardEdit();
     SyncCount();
     LoadRecord(recNo);

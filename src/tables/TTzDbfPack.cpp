@@ -7,9 +7,6 @@
 #include "TablePaths.h"
 
 #include <cerrno>
-#include <cstdio>
-#include <sys/statvfs.h>
-#include <unistd.h>
 
 namespace vell3::tables {
 
@@ -18,7 +15,8 @@ void TTzDbf::CompactRecords() {
     if (count > file_.CountFromSize()) {
         // The file ends before its last record: stopping at that record
         // would leave the records moved so far in the file twice.
-        RaiseEngineError(213, "File:  " + file_.Path() + "  [GetDbfRecord]");
+        RaiseEngineError(errors::kUnexpectedEndOfFile,
+                         "File:  " + file_.Path() + "  [GetDbfRecord]");
     }
     std::string buffer;
     uint32_t kept = 0;
@@ -40,33 +38,31 @@ void TTzDbf::CompactRecords() {
 void TTzDbf::PackMemofile() {
     MemoFile& memo = file_.Memo();
     const std::string path = memo.Path();
-    struct statvfs disk {};
-    if (::statvfs(path.c_str(), &disk) == 0) {
-        const uint64_t freeKb = static_cast<uint64_t>(disk.f_bavail) * disk.f_frsize / 1024;
-        if (freeKb < memo.FileSize() / 1024) {
-            RaiseEngineError(1012, path + " [PackMemofile]");
-        }
+    if (files_.FreeBytes(path) / 1024 < memo.FileSize() / 1024) {
+        RaiseEngineError(errors::kNoSpaceToPackMemo, path + " [PackMemofile]");
     }
     const std::string temporary = ReplaceExtension(path, "$$$");
-    MemoFile::CreateEmpty(temporary, memo.Kind(), memo.BlockSize(), BaseName(fileName_));
+    MemoFile::CreateEmpty(temporary, memo.Kind(), memo.BlockSize(), BaseName(fileName_), files_);
     struct RemoveOnFailure {
+        FileSystem& files;
         const std::string& path;
         bool keep = false;
         ~RemoveOnFailure() {
             if (!keep) {
-                ::unlink(path.c_str());
+                files.Remove(path);
             }
         }
-    } cleanup{temporary};
+    } cleanup{files_, temporary};
 
     // Every memo still referenced is copied first, so that a damaged memo
     // stops the pack before any record has been changed.
-    MemoFile fresh;
+    MemoFile fresh(files_);
     fresh.Open(temporary, memo.Kind(), true, false);
     struct Moved {
         uint32_t recNo;
         size_t field;
-        uint32_t block;
+        uint32_t from;
+        uint32_t to;
     };
     std::vector<Moved> moved;
     std::string buffer;
@@ -83,22 +79,50 @@ void TTzDbf::PackMemofile() {
             }
             const uint32_t copied = fresh.AddMemo(memo.ReadText(block, n), true);
             if (copied != block) {
-                moved.push_back({n, f, copied});
+                moved.push_back({n, f, block, copied});
             }
         }
     }
     fresh.Close();
-    for (size_t i = 0; i < moved.size();) {
+
+    // Points the record of moved[i] at its memos' blocks in the new file, or
+    // back at those in the old one; returns the index of the next record's.
+    const auto repoint = [&](size_t i, bool toNew) {
         const uint32_t n = moved[i].recNo;
         file_.GetDbfRecord(n, buffer);
         for (; i < moved.size() && moved[i].recNo == n; ++i) {
-            PutRawField(buffer, fields[moved[i].field], FormatMemoBlock(moved[i].block));
+            PutRawField(buffer, fields[moved[i].field],
+                        FormatMemoBlock(toNew ? moved[i].to : moved[i].from));
         }
         file_.PutDbfRecord(n, buffer);
-    }
-    memo.Close();
-    if (std::rename(temporary.c_str(), path.c_str()) != 0) {
-        RaiseEngineError(SystemErrorNumber(errno), path + " [PackMemofile]");
+        return i;
+    };
+    // Until the new memo file has taken the old one's place, a failure puts
+    // the records' old blocks back before it is reported: records pointing
+    // into the old file at blocks of the new one would show other memos. (A
+    // record not yet repointed is written again as it is.)
+    try {
+        ReportingOff quiet;
+        for (size_t i = 0; i < moved.size();) {
+            i = repoint(i, true);
+        }
+        memo.Close();
+        if (!files_.Rename(temporary, path)) {
+            RaiseEngineError(SystemErrorNumber(errno), path + " [PackMemofile]");
+        }
+    } catch (const EngineException& error) {
+        try {
+            ReportingOff quiet;
+            for (size_t i = 0; i < moved.size();) {
+                i = repoint(i, false);
+            }
+            if (!memo.IsOpen()) {
+                file_.ReopenMemo();
+            }
+        } catch (const EngineException&) {
+            // The first error is the one reported.
+        }
+        RaiseEngineError(error.Error().number, error.Error().detail);
     }
     cleanup.keep = true;
     file_.ReopenMemo();
@@ -126,13 +150,7 @@ bool TTzDbf::Pack() {
         PackMemofile();
     }
     if (wasShared) {
-        try {
-            ReportingOff quiet;
-            Reopen(false);
-        } catch (const EngineException& error) {
-            RaiseEngineError(error.Error().number,
-                             "Cannot re-open database sharable. " + fileName_ + " [Pack]");
-        }
+        ReopenShared("Cannot re-open database sharable. " + fileName_ + " [Pack]");
     }
     if (hadIndex) {
         // Record numbers have changed: the index is built afresh.

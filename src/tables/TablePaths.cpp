@@ -18,7 +18,7 @@ bool HasExtension(std::string_view path) {
     return name.find('.') != std::string_view::npos;
 }
 
-std::string TableFileName(std::string_view name) {
+std::string TableFileName(std::string_view name, const FileSystem& files) {
     std::string trimmed(name);
     while (!trimmed.empty() && trimmed.front() == ' ') {
         trimmed.erase(trimmed.begin());
@@ -31,9 +31,7 @@ std::string TableFileName(std::string_view name) {
     }
     // On a file system that minds letter case, an existing "name.dbf" is
     // the table meant by "name".
-    std::error_code error;
-    if (!std::filesystem::exists(trimmed + ".DBF", error) &&
-        std::filesystem::exists(trimmed + ".dbf", error)) {
+    if (!files.Exists(trimmed + ".DBF") && files.Exists(trimmed + ".dbf")) {
         return trimmed + ".dbf";
     }
     return trimmed + ".DBF";

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "FileSystem.h"
+
 #include <string>
 #include <string_view>
 
@@ -9,7 +11,7 @@ namespace vell3::tables {
 
 // Trimmed of blanks at both ends; ".DBF" added when the name has no extension
 // and does not end in "." (".dbf" when only a file of that spelling exists).
-std::string TableFileName(std::string_view name);
+std::string TableFileName(std::string_view name, const FileSystem& files = PosixFileSystem());
 // The name with its extension replaced (a name ending in "." or without an
 // extension gets the extension added).
 std::string ReplaceExtension(const std::string& path, std::string_view extension);

@@ -26,7 +26,7 @@ int WorkAreas::Take(TTzDbf* table) {
             return i;
         }
     }
-    RaiseEngineError(4, "No free workarea available [Select(0)]");
+    RaiseEngineError(errors::kTooManyOpenFiles, "No free workarea available [Select(0)]");
 }
 
 void WorkAreas::Release(int area) {

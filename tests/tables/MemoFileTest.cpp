@@ -7,14 +7,6 @@
 namespace vell3::tables::test {
 namespace {
 
-// "<prefix><n><suffix>", appended piece by piece: GCC 12 at -O3 takes
-// "literal" + std::string&& for an overlapping copy (-Wrestrict).
-std::string Numbered(const char* prefix, int n, const char* suffix = "") {
-    std::string text(prefix);
-    text.append(std::to_string(n)).append(suffix);
-    return text;
-}
-
 class MemoFileTest : public TableTest {
 protected:
     MemoFile Fresh(const std::string& name = "t.dbt") {

@@ -14,14 +14,6 @@
 namespace vell3::tables::test {
 namespace {
 
-// "<prefix><n><suffix>", appended piece by piece: GCC 12 at -O3 takes
-// "literal" + std::string&& for an overlapping copy (-Wrestrict).
-std::string Numbered(const char* prefix, int n, const char* suffix = "") {
-    std::string text(prefix);
-    text.append(std::to_string(n)).append(suffix);
-    return text;
-}
-
 const std::vector<std::string> kAddressFields = {"Address,M,10,0", "City,C,20,0", "State,C,4,0",
                                                  "Zip,C,10,0"};
 

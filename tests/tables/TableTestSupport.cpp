@@ -29,19 +29,33 @@ std::string RunCommand(const std::string& command) {
     return out;
 }
 
-void TableTest::SetUp() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "vell3-tables-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
+void RecordingTest::SetUp() {
     previousHook_ = SetEngineErrorHook([this](const EngineError& e) { errors_.push_back(e); });
     previousWarning_ = SetWarningHook([this](const std::string& w) { warnings_.push_back(w); });
 }
 
-void TableTest::TearDown() {
+void RecordingTest::TearDown() {
     SetEngineErrorHook(previousHook_);
     SetWarningHook(previousWarning_);
+}
+
+void TableTest::SetUp() {
+    RecordingTest::SetUp();
+    std::string pattern = (std::filesystem::temp_directory_path() / "vell3-tables-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern;
+}
+
+void TableTest::TearDown() {
+    RecordingTest::TearDown();
     std::error_code ignored;
     std::filesystem::remove_all(dir_, ignored);
+}
+
+std::string Numbered(const char* prefix, int n, const char* suffix) {
+    std::string text(prefix);
+    text.append(std::to_string(n)).append(suffix);
+    return text;
 }
 
 std::string ReadFileBytes(const std::string& path) {

@@ -12,22 +12,34 @@
 
 namespace vell3::tables::test {
 
-// A fresh folder per test, the engine's error and warning hooks recording.
-class TableTest : public ::testing::Test {
+// The engine's error and warning hooks recording what they are given.
+class RecordingTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    std::vector<EngineError> errors_;
+    std::vector<std::string> warnings_;
+
+private:
+    EngineErrorHook previousHook_;
+    WarningHook previousWarning_;
+};
+
+// A fresh folder per test, the hooks recording.
+class TableTest : public RecordingTest {
 protected:
     void SetUp() override;
     void TearDown() override;
 
     std::string PathOf(const std::string& name) const { return dir_ + "/" + name; }
 
-    std::vector<EngineError> errors_;
-    std::vector<std::string> warnings_;
     std::string dir_;
-
-private:
-    EngineErrorHook previousHook_;
-    WarningHook previousWarning_;
 };
+
+// "<prefix><n><suffix>", appended piece by piece: GCC 12 at -O3 takes
+// "literal" + std::string&& for an overlapping copy (-Wrestrict).
+std::string Numbered(const char* prefix, int n, const char* suffix = "");
 
 std::string ReadFileBytes(const std::string& path);
 void WriteFileBytes(const std::string& path, const std::string& bytes);

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+// The engine's way to its files: every table, memo, index and semaphore file
+// is opened, read, written, locked, renamed and removed through these two
+// interfaces, so that the same engine runs on the system's files
+// (PosixFileSystem) and on files in memory with faults injected
+// (MemoryFileSystem), as shapelib's DBFOpenLL takes its file hooks.
+namespace vell3::tables {
+
+enum class FileAccess { ReadOnly, ReadWrite };
+
+// One open file. Reads and writes are positioned; a call that fails says so
+// through its result and leaves errno set, so that the caller can turn it
+// into the engine error its routine names.
+class TableFile {
+public:
+    virtual ~TableFile() = default;
+
+    virtual bool Writable() const = 0;
+    // Reads up to size bytes; returns how many were read (fewer only at the
+    // end of the file), or -1 on failure.
+    virtual int64_t ReadAt(uint64_t offset, void* buffer, size_t size) const = 0;
+    // Writes all bytes or fails (having written some of them, maybe).
+    virtual bool WriteAt(uint64_t offset, const void* buffer, size_t size) = 0;
+    // The current size, or -1 on failure.
+    virtual int64_t Size() const = 0;
+    virtual bool Truncate(uint64_t size) = 0;
+    // Brings what was written to the disk.
+    virtual bool Sync() = 0;
+
+    // Byte-range locks of this open file (not of the process): two opens of
+    // one file exclude each other like two programs do, and closing the file
+    // ends its locks. Shared locks need read access, exclusive ones write
+    // access. One attempt, no waiting.
+    virtual bool TryLock(uint64_t offset, uint64_t length, bool exclusive) = 0;
+    virtual bool Unlock(uint64_t offset, uint64_t length) = 0;
+};
+
+// The folder side: opening and creating files, and the renames and removals
+// of the pack and the index build. Failures leave errno set.
+class FileSystem {
+public:
+    virtual ~FileSystem() = default;
+
+    // Opens an existing regular file; nullptr when it cannot.
+    virtual std::unique_ptr<TableFile> Open(const std::string& path, FileAccess access) = 0;
+    // Creates the file for reading and writing, replacing one of that name.
+    virtual std::unique_ptr<TableFile> Create(const std::string& path) = 0;
+    // Opens the file for reading and writing, creating it empty when missing.
+    virtual std::unique_ptr<TableFile> OpenOrCreate(const std::string& path) = 0;
+    virtual bool Exists(const std::string& path) const = 0;
+    // Replaces `to` by `from` in one step.
+    virtual bool Rename(const std::string& from, const std::string& to) = 0;
+    virtual bool Remove(const std::string& path) = 0;
+    // The bytes free on the disk that holds path; UINT64_MAX when unknown.
+    virtual uint64_t FreeBytes(const std::string& path) const = 0;
+};
+
+// The system's files: the default of every table.
+FileSystem& PosixFileSystem();
+
+// Whether a file of that name exists among the system's files.
+bool FileExists(const std::string& path);
+
+} // namespace vell3::tables
