@@ -3,8 +3,8 @@
 #include "BoxText.h"
 #include "EngineError.h"
 #include "Prompts.h"
-#include "U_Mailer.h"
 #include "WaitCursor.h"
+#include "dialogs/U_Mailer.h"
 
 #include <QDialog>
 

@@ -3,8 +3,8 @@
 #include "BoxText.h"
 #include "MailerSequence.h"
 #include "Prompts.h"
-#include "U_PrintBarCode.h"
 #include "WaitCursor.h"
+#include "dialogs/U_PrintBarCode.h"
 
 #include <exception>
 #include <optional>

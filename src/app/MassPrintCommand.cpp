@@ -10,8 +10,8 @@
 #include "Prompts.h"
 #include "QPainterPage.h"
 #include "TTzDbf.h"
-#include "U_Mailer.h"
 #include "U_Main.h"
+#include "dialogs/U_Mailer.h"
 
 #include <QAction>
 #include <QApplication>

@@ -3,9 +3,9 @@
 #include "AddressText.h"
 #include "EngineError.h"
 #include "Prompts.h"
-#include "ReportPrinting.h"
 #include "U_Main.h"
-#include "U_ReportPreview.h"
+#include "dialogs/ReportPrinting.h"
+#include "dialogs/U_ReportPreview.h"
 
 #include <QAction>
 #include <QGuiApplication>
@@ -64,10 +64,9 @@ void RunLogReportCommand(const ReportCommandSetup& setup, ReportDestination dest
         const auto outcome = report::RunLogReport(request, [&](report::ReportRenderer& renderer) {
             cursor.Restore();
             if (destination == ReportDestination::Printer) {
-                report::PrintReport(setup.parent, *setup.prompts, *setup.printer, renderer);
+                PrintReport(setup.parent, *setup.prompts, *setup.printer, renderer);
             } else {
-                report::TF_ReportPreview preview(renderer, *setup.prompts, *setup.printer,
-                                                 setup.parent);
+                TF_ReportPreview preview(renderer, *setup.prompts, *setup.printer, setup.parent);
                 preview.exec();
             }
         });

@@ -5,10 +5,10 @@
 #include "CmdSettingsItems.h"
 #include "MainMenu.h"
 #include "Prompts.h"
-#include "U_About.h"
-#include "U_Align.h"
-#include "U_ExtraLabel.h"
 #include "U_Main.h"
+#include "dialogs/U_About.h"
+#include "dialogs/U_Align.h"
+#include "dialogs/U_ExtraLabel.h"
 
 #include <QUrl>
 

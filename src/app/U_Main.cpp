@@ -19,13 +19,13 @@
 #include "ShellCommands.h"
 #include "Text.h"
 #include "TextFileCommands.h"
-#include "U_About.h"
-#include "U_Help.h"
-#include "U_Mailer.h"
-#include "U_YourAddress.h"
 #include "UserError.h"
 #include "Widgets.h"
 #include "Zip.h"
+#include "dialogs/U_About.h"
+#include "dialogs/U_Help.h"
+#include "dialogs/U_Mailer.h"
+#include "dialogs/U_YourAddress.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -43,7 +43,6 @@
 #include <QPlainTextEdit>
 #include <QPrinterInfo>
 #include <QPushButton>
-#include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -118,10 +117,7 @@ TF_Main::TF_Main(AppSettings& settings, Prompts& prompts, MainSetup setup, QWidg
     SetTabOrder();
     ConnectEntryChanges();
     resize(kWindowWidth, kWindowHeight);
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        const QRect area = screen->availableGeometry();
-        move(area.center() - QPoint(kWindowWidth / 2, kWindowHeight / 2));
-    }
+    CentreOnScreen(this);
 
     // Creation, in the order the start relies on.
     ApplyProgramFolders(settings_, {setup.programFolder, setup.dataFolder});

@@ -31,6 +31,10 @@ QLineEdit* MakeZipEdit(QWidget* parent, const QString& name);
 // A name and street field: wraps at its width, no scroll bars, four lines.
 QPlainTextEdit* MakeAddressMemo(QWidget* parent, const QString& name, QSize size);
 
+// Moves a window of its present size to the middle of the primary screen's
+// free area.
+void CentreOnScreen(QWidget* window);
+
 // The "OK" (default, accepts) and "Cancel" (rejects) buttons of a dialog, named
 // btnOK and btnCancel, in a row of their own.
 enum class ButtonRow { Centred, Right };

@@ -7,7 +7,7 @@
 #include "AddressTable.h"
 #include "EntryFields.h"
 #include "LabelNumber.h"
-#include "U_Mailer.h"
+#include "dialogs/U_Mailer.h"
 
 #include <QCheckBox>
 #include <QProgressDialog>

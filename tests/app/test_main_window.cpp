@@ -7,8 +7,8 @@
 #include "EntryFields.h"
 #include "LabelNumber.h"
 #include "TTzDbf.h"
-#include "U_Mailer.h"
 #include "Widgets.h"
+#include "dialogs/U_Mailer.h"
 
 #include <QAction>
 #include <QCheckBox>

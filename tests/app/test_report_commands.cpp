@@ -6,7 +6,7 @@
 
 #include "LogReportRun.h"
 #include "TTzDbf.h"
-#include "U_ReportPreview.h"
+#include "dialogs/U_ReportPreview.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -297,8 +297,8 @@ private slots:
             QVERIFY(dialog->windowState() & Qt::WindowMaximized);
             // The index is open while the preview shows.
             QVERIFY(QFile::exists(ReportsFolder() + "report3.@S@"));
-            auto* preview = static_cast<report::TF_ReportPreview*>(dialog);
-            report::PreviewPages* pages = preview->Pages();
+            auto* preview = static_cast<TF_ReportPreview*>(dialog);
+            PreviewPages* pages = preview->Pages();
             QCOMPARE(pages->Zoom(), 1.0);
             QCOMPARE(Child<QComboBox>(dialog, "cbZoom")->currentText(), QStringLiteral("100 %"));
             QCOMPARE(Child<QLabel>(dialog, "lblPageCount")->text(), QStringLiteral("of 14"));

@@ -1,11 +1,11 @@
 #include "U_AskThreeWay.h"
 
+#include "Widgets.h"
+
 #include <QCloseEvent>
 #include <QFontMetrics>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
-#include <QScreen>
 
 #include <algorithm>
 
@@ -77,10 +77,7 @@ TF_AskThreeWay::TF_AskThreeWay(const QString& title, const QString& message,
         buttons_.append(button);
     }
 
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        const QRect area = screen->availableGeometry();
-        move(area.center() - QPoint(width / 2, height / 2));
-    }
+    CentreOnScreen(this);
 }
 
 int TF_AskThreeWay::Run() {

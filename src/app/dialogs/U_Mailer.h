@@ -42,8 +42,6 @@ bool MaskedFieldsComplete(Prompts& prompts, QWidget* parent,
 // without, it only looks like a link.
 QFrame* MakeBarCodeHelpPanel(QWidget* dialog, Prompts* linkPrompts);
 
-void CentreOnScreen(QWidget* window);
-
 // The Mailer Number dialog. Barcode mode edits the customer ID and the
 // identifier serial, pre-printed mode the 20-digit mailer number and the count
 // direction. Writes into the settings only on OK.

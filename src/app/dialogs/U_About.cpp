@@ -5,11 +5,9 @@
 #include "Widgets.h"
 
 #include <QFrame>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QPixmap>
 #include <QPushButton>
-#include <QScreen>
 #include <QTimer>
 #include <QUrl>
 
@@ -39,13 +37,6 @@ void MakeRedBold(QLabel* label) {
     QPalette colors = label->palette();
     colors.setColor(QPalette::WindowText, Qt::red);
     label->setPalette(colors);
-}
-
-void CentreOnScreen(QWidget* window) {
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        const QRect area = screen->availableGeometry();
-        window->move(area.center() - QPoint(window->width() / 2, window->height() / 2));
-    }
 }
 
 } // namespace

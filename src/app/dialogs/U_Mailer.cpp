@@ -8,14 +8,12 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -53,13 +51,6 @@ QFont HelpFont(const QFont& base) {
 }
 
 } // namespace
-
-void CentreOnScreen(QWidget* window) {
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        const QRect area = screen->availableGeometry();
-        window->move(area.center() - QPoint(window->width() / 2, window->height() / 2));
-    }
-}
 
 QLineEdit* MakeMaskedEdit(QWidget* parent, const QString& name, const char* mask, int maxLength) {
     auto* edit = new QLineEdit(parent);

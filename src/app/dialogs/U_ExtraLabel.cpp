@@ -1,5 +1,6 @@
 #include "U_ExtraLabel.h"
 
+#include "U_CertPrint.h"
 #include "Widgets.h"
 
 #include <QComboBox>
@@ -64,7 +65,8 @@ TF_ExtraLabel::TF_ExtraLabel(AppSettings& settings, QWidget* parent)
 }
 
 void TF_ExtraLabel::accept() {
-    settings_.PrintExtraLabel = rbNo_->isChecked() ? "No" : "Yes";
+    settings_.PrintExtraLabel = rbNo_->isChecked() ? "No" : kExtraLabelYes;
+    // A typed text that names neither address means the first.
     const std::string text = cbExtraLabel_->currentText().toStdString();
     settings_.ExtraLabel =
         text == kExtraLabelYourAddress ? kExtraLabelYourAddress : kExtraLabelAddressedTo;
