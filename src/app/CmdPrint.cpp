@@ -9,10 +9,21 @@
 #include <QDialog>
 
 #include <exception>
-#include <optional>
 #include <vector>
 
 namespace vell3 {
+
+mailing::PrintContext WindowPrintContext(AppSettings& settings, const PrintFiles& files,
+                                         const std::array<std::string, 5>& senderLines,
+                                         mailing::JobCallbacks callbacks) {
+    return {.settings = settings,
+            .settingsFile = files.settingsFile,
+            .logPath = files.logPath,
+            .senderLines = senderLines,
+            .callbacks = std::move(callbacks),
+            .baseFont = BasePrintFont{},
+            .logLockWait = log::kAppendLockWait};
+}
 
 mailing::PrintResult RunPrintCommandOfWindow(AppSettings& settings, Prompts& prompts,
                                              QWidget* parent, const PrintFiles& files,
@@ -22,25 +33,25 @@ mailing::PrintResult RunPrintCommandOfWindow(AppSettings& settings, Prompts& pro
                                              const std::function<void()>& markPrinted) {
     // The hourglass stands from the moment the print is settled; no dialog or
     // box shows under it.
-    std::optional<WaitCursor> hourglass;
+    WaitCursor hourglass(WaitCursor::From::Later);
     std::vector<std::string> messages;
     mailing::JobCallbacks callbacks;
     callbacks.confirmMailerNumber = [&](AppSettings& confirmed) {
         TF_Mailer dialog(confirmed, prompts, true, parent);
         const bool ok = dialog.exec() == QDialog::Accepted;
         if (ok) {
-            hourglass.emplace();
+            hourglass.Show();
         }
         return ok;
     };
     callbacks.error = [&messages](const std::string& message) { messages.push_back(message); };
     callbacks.printed = [&markPrinted](const std::string&) { markPrinted(); };
     if (!settings.ShowMailerBeforePrint) {
-        hourglass.emplace();
+        hourglass.Show();
     }
 
-    mailing::PrintContext context{settings,    files.settingsFile,   files.logPath,
-                                  senderLines, std::move(callbacks), {}};
+    mailing::PrintContext context =
+        WindowPrintContext(settings, files, senderLines, std::move(callbacks));
     mailing::PrintResult result;
     result.outcome = mailing::PrintOutcome::Failed;
     try {
@@ -50,7 +61,7 @@ mailing::PrintResult RunPrintCommandOfWindow(AppSettings& settings, Prompts& pro
     } catch (const std::exception& error) {
         messages.emplace_back(error.what());
     }
-    hourglass.reset();
+    hourglass.Hide();
     for (const std::string& message : messages) {
         prompts.Error(parent, BoxText(message));
     }

@@ -2,6 +2,7 @@
 
 #include "AddressDatabaseMode.h"
 #include "AddressText.h"
+#include "AppHelpers.h"
 #include "AppPaths.h"
 #include "Branding.h"
 #include "EngineError.h"
@@ -27,15 +28,12 @@
 #include "dialogs/U_Mailer.h"
 #include "dialogs/U_YourAddress.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QDir>
-#include <QFocusEvent>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -43,6 +41,7 @@
 #include <QPlainTextEdit>
 #include <QPrinterInfo>
 #include <QPushButton>
+#include <QShortcut>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -65,23 +64,6 @@ constexpr const char* kRegistrationMessage =
     "enclosed form and forward it to the U.S. Postal Service at the enclosed address.";
 constexpr const char* kDunsReminder =
     "If you have labels without any Bar Code's, you must select a \"DUNS\" number.";
-
-QString Q(const std::string& text) {
-    return QString::fromStdString(text);
-}
-
-std::string S(const QString& text) {
-    return text.toStdString();
-}
-
-// Focus moves that only change the active window or go to the menu (a popup,
-// or the menu bar itself under styles that navigate it from the keyboard) are
-// no leaving of the field.
-bool LeavesField(const QEvent* event) {
-    const auto reason = static_cast<const QFocusEvent*>(event)->reason();
-    return reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason &&
-           reason != Qt::MenuBarFocusReason;
-}
 
 } // namespace
 
@@ -159,14 +141,23 @@ TF_Main::TF_Main(AppSettings& settings, Prompts& prompts, MainSetup setup, QWidg
     }
     firstShowPending_ = true;
     editPostage_->setFocus();
-    // Key preview and the leave handling of the fields: one filter at the
-    // application sees every key and focus change first.
-    qApp->installEventFilter(this);
-    ConnectAddressDatabaseCommands(*this);
+    // Escape closes the program from any field of the window. A menu bar
+    // reached from the keyboard claims the key for itself (it only leaves the
+    // menu), as do the database fields while an edit is in hand.
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    escape->setObjectName(QStringLiteral("escapeCloses"));
+    escape->setContext(Qt::WindowShortcut);
+    connect(escape, &QShortcut::activated, this, &QWidget::close);
+    // The leave handling of the fields that reformat or mark the entry.
+    for (QWidget* field :
+         std::initializer_list<QWidget*>{editPostage_, editCertFee_, editRestricted_, editReturn_,
+                                         cbRestricted_, memoAddress_}) {
+        field->installEventFilter(this);
+    }
+    addressDatabase_ = &ConnectAddressDatabaseCommands(*this);
 }
 
 TF_Main::~TF_Main() {
-    qApp->removeEventFilter(this);
     delete splash_;
 }
 
@@ -193,21 +184,6 @@ void TF_Main::closeEvent(QCloseEvent* event) {
 }
 
 bool TF_Main::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::KeyPress) {
-        // Key preview: Escape closes the program from any field of the window;
-        // in the menu bar, reached from the keyboard, it only leaves the menu.
-        const auto* key = static_cast<QKeyEvent*>(event);
-        auto* widget = qobject_cast<QWidget*>(watched);
-        if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier &&
-            widget != nullptr && widget->window() == this &&
-            qobject_cast<QMenuBar*>(widget) == nullptr &&
-            QApplication::activeModalWidget() == nullptr &&
-            QApplication::activePopupWidget() == nullptr) {
-            close();
-            return true;
-        }
-        return false;
-    }
     if (event->type() == QEvent::FocusOut && LeavesField(event)) {
         if (watched == editPostage_ || watched == editCertFee_ || watched == editRestricted_ ||
             watched == editReturn_) {
@@ -351,7 +327,7 @@ void TF_Main::PasteRecipient(const QString& clipboardText) {
 }
 
 bool TF_Main::DatabaseMode() const {
-    return !btnExit_->isHidden();
+    return addressDatabase_ != nullptr && addressDatabase_->InDatabaseMode();
 }
 
 QStringList TF_Main::RecipientNameLines() const {

@@ -25,6 +25,7 @@ class QPushButton;
 
 namespace vell3 {
 
+class AddressDatabaseMode;
 class Prompts;
 class TF_About;
 class TF_Help;
@@ -81,6 +82,8 @@ public:
     void PasteRecipient(const QString& clipboardText);
     // The recipient area shows the data-aware fields of an address database.
     bool DatabaseMode() const;
+    // Database mode of this window; set once the window is built.
+    AddressDatabaseMode* AddressDatabase() const { return addressDatabase_; }
     // The recipient's name and street lines as the memo shows them, city,
     // state and the ZIP text as the masked field reads: the plain fields, or
     // in database mode the record on screen.
@@ -150,6 +153,7 @@ private:
     PageSource pageSource_;
     std::function<void(int)> exitHook_;
     QPointer<TF_Help> help_;
+    AddressDatabaseMode* addressDatabase_ = nullptr;
     bool firstShowPending_ = false;
     bool firstShowQueued_ = false;
     bool closed_ = false;

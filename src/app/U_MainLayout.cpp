@@ -1,6 +1,7 @@
 #include "U_Main.h"
 
 #include "AddressText.h"
+#include "AppHelpers.h"
 #include "Branding.h"
 #include "EntryFields.h"
 #include "Text.h"
@@ -29,14 +30,6 @@ namespace {
 constexpr int kFeeFieldWidth = 73;
 constexpr int kFeeFieldHeight = 20;
 constexpr int kFeeFontPixels = 11;
-
-QString Q(const std::string& text) {
-    return QString::fromStdString(text);
-}
-
-std::string S(const QString& text) {
-    return text.toStdString();
-}
 
 QLineEdit* FeeField(QWidget* parent, const char* name) {
     auto* edit = new QLineEdit(parent);
