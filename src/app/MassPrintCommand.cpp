@@ -1,6 +1,7 @@
 #include "MassPrintCommand.h"
 
 #include "AddressDatabaseMode.h"
+#include "BoxText.h"
 #include "CmdPrint.h"
 #include "DSAddress.h"
 #include "DatasetError.h"
@@ -62,7 +63,7 @@ void MassPrintCommand::Run() {
         };
         context.callbacks.error = [this, &prompts, &hourglass](const std::string& message) {
             hourglass.Hide();
-            prompts.Error(&main_, QString::fromStdString(message));
+            prompts.Error(&main_, BoxText(message));
         };
         context.callbacks.printed = [this](const std::string&) { main_.MarkEntryPrinted(); };
 

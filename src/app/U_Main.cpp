@@ -33,6 +33,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -246,6 +247,11 @@ void TF_Main::SaveSettingsNow() {
 }
 
 void TF_Main::HaltOnEngineError(int number, const QString& fullText) {
+    // The halt is the last thing the run shows; the hourglass of the command
+    // that met the error does not stand over it.
+    while (QGuiApplication::overrideCursor() != nullptr) {
+        QGuiApplication::restoreOverrideCursor();
+    }
     SaveSettingsNow();
     prompts_.Halted(this, fullText);
     exitHook_(EngineExitCode(number));

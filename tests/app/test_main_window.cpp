@@ -71,7 +71,13 @@ private slots:
         fixture_ = std::make_unique<MainFixture>();
         QVERIFY(fixture_->Start());
     }
-    void cleanup() { fixture_.reset(); }
+    void cleanup() {
+        // No box or dialog of the test showed under the hourglass.
+        const QStringList underHourglass =
+            fixture_ ? fixture_->prompts.ShownUnderHourglass() : QStringList();
+        fixture_.reset();
+        QCOMPARE(underHourglass, QStringList());
+    }
 
     void startFillsFeesFromDefaults() {
         MainFixture& f = *fixture_;

@@ -128,7 +128,13 @@ private slots:
         printer.setOutputFileName(PdfFile());
     }
 
-    void cleanup() { fixture_.reset(); }
+    void cleanup() {
+        // No box or dialog of the test showed under the hourglass.
+        const QStringList underHourglass =
+            fixture_ ? fixture_->prompts.ShownUnderHourglass() : QStringList();
+        fixture_.reset();
+        QCOMPARE(underHourglass, QStringList());
+    }
 
     void firmMailingBookJoinsBothSubmenus() {
         for (const char* menu : {"PrintReport1", "PreviewReport1"}) {
