@@ -45,10 +45,7 @@ void ConnectShellCommands(TF_Main& window) {
         SetBarCodeMode(settings, false);
     });
 
-    WireMenuAction(w, "SaveValues1", [&settings, w] {
-        const std::array<QString, 5> fees = w->FeeTexts();
-        SaveFeeDefaults(settings, {fees[0], fees[1], fees[2], fees[3]});
-    });
+    WireMenuAction(w, "SaveValues1", [&settings, w] { SaveFeeDefaults(settings, w->FeeTexts()); });
     WireMenuAction(w, "TrackItem1",
                    [&prompts] { prompts.OpenUrl(QUrl(QString::fromLatin1(kTrackingPage))); });
     WireMenuAction(w, "Content1", [w] { w->ShowHelpContents(); });

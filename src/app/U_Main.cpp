@@ -269,9 +269,12 @@ void TF_Main::FeeFieldExit(QLineEdit* field) {
     field->setText(FormatFeeAndTotal(field->text()));
 }
 
-std::array<QString, 5> TF_Main::FeeTexts() const {
-    return {editPostage_->text(), editCertFee_->text(), editReturn_->text(),
-            editRestricted_->text(), editTotal_->text()};
+FeeFieldTexts TF_Main::FeeTexts() const {
+    return {.postage = editPostage_->text(),
+            .certified = editCertFee_->text(),
+            .returnReceipt = editReturn_->text(),
+            .restricted = editRestricted_->text(),
+            .total = editTotal_->text()};
 }
 
 void TF_Main::cbRestrictedClick(bool checked) {

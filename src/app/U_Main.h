@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AppSettings.h"
+#include "FeeFieldTexts.h"
 #include "PageSource.h"
 
 #include <QMainWindow>
@@ -71,9 +72,8 @@ public:
     QString FormatFeeAndTotal(const QString& text);
     // The leave handling of a fee field.
     void FeeFieldExit(QLineEdit* field);
-    // The fee texts as the fields hold them: postage, certified, return
-    // receipt, restricted, total.
-    std::array<QString, 5> FeeTexts() const;
+    // The fee texts and the total as the fields hold them.
+    FeeFieldTexts FeeTexts() const;
 
     // Addresses.
     void ShowSenderLines();
@@ -160,7 +160,7 @@ private:
     bool entryPrinted_ = false;
 
     // Pictures and sender.
-    QLabel* image1_ = nullptr;
+    QLabel* productLogo_ = nullptr;
     QLabel* imageCompany_ = nullptr;
     QGroupBox* gbYour_ = nullptr;
     std::array<QLabel*, 5> lblYourAddress_{};
@@ -169,7 +169,7 @@ private:
     QLineEdit* editRe_ = nullptr;
 
     // Recipient, plain and data-bound.
-    QGroupBox* groupBox3_ = nullptr;
+    QGroupBox* recipientGroup_ = nullptr;
     QPushButton* btnPaste_ = nullptr;
     QPushButton* btnClear_ = nullptr;
     QPlainTextEdit* memoAddress_ = nullptr;
@@ -185,7 +185,7 @@ private:
     QPushButton* btnExit_ = nullptr;
 
     // Fees.
-    QGroupBox* groupBox5_ = nullptr;
+    QGroupBox* feeGroup_ = nullptr;
     QLineEdit* editPostage_ = nullptr;
     QLineEdit* editCertFee_ = nullptr;
     QLineEdit* editReturn_ = nullptr;

@@ -170,7 +170,7 @@ private slots:
         postage->setFocus(Qt::TabFocusReason);
         postage->selectAll();
         QTest::keyClicks(postage, "5");
-        QCOMPARE(f.window->FeeTexts()[0], QStringLiteral("5"));
+        QCOMPARE(f.window->FeeTexts().postage, QStringLiteral("5"));
         QCOMPARE(f.Edit("editTotal")->text(), Money(k10, "4.64"));
     }
 

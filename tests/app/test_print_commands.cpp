@@ -261,8 +261,8 @@ private slots:
         f.TypeAndLeave("editComment", QStringLiteral("Final notice"));
         f.TypeAndLeave("editRe", QStringLiteral("Account 42"));
         f.TypeAndLeave("editPostage", QStringLiteral("1.5"));
-        const std::array<QString, 5> fees = f.window->FeeTexts();
-        QVERIFY2(fees[0].startsWith(' '), qPrintable(fees[0]));
+        const FeeFieldTexts fees = f.window->FeeTexts();
+        QVERIFY2(fees.postage.startsWith(' '), qPrintable(fees.postage));
 
         Click(f.window.get(), "btnPrint");
         QVERIFY(f.prompts.calls.isEmpty());
@@ -280,11 +280,11 @@ private slots:
         const QString number = row["mailernum"].toString();
         QCOMPARE(number.size(), 24);
         QCOMPARE(number, Grouped("123456789", "00000042"));
-        QCOMPARE(row["postage"].toString(), fees[0]);
-        QCOMPARE(row["certified"].toString(), fees[1]);
-        QCOMPARE(row["return"].toString(), fees[2]);
+        QCOMPARE(row["postage"].toString(), fees.postage);
+        QCOMPARE(row["certified"].toString(), fees.certified);
+        QCOMPARE(row["return"].toString(), fees.returnReceipt);
         QCOMPARE(row["restricted"].toString(), QString());
-        QCOMPARE(row["total"].toString(), fees[4]);
+        QCOMPARE(row["total"].toString(), fees.total);
         QVERIFY(row["total"].toString().startsWith(' '));
         QCOMPARE(row["comments"].toString(), QStringLiteral("Final notice"));
         QCOMPARE(row["re"].toString(), QStringLiteral("Account 42"));
