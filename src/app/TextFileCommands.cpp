@@ -10,7 +10,6 @@
 #include "U_Main.h"
 #include "WaitCursor.h"
 
-#include <QAction>
 #include <QFileInfo>
 #include <QProgressDialog>
 #include <QStringList>

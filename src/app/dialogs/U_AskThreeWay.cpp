@@ -25,9 +25,7 @@ TF_AskThreeWay::TF_AskThreeWay(const QString& title, const QString& message,
                                const QStringList& captions, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowStaysOnTopHint) {
-    setObjectName(QStringLiteral("TF_AskThreeWay"));
-    setWindowTitle(title);
-    setModal(true);
+    SetUpModalDialog(this, "TF_AskThreeWay", title);
 
     const QFontMetrics metrics(font());
     const int lineHeight = metrics.height();

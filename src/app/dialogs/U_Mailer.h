@@ -8,6 +8,7 @@
 
 class QCheckBox;
 class QFrame;
+class QGridLayout;
 class QGroupBox;
 class QLineEdit;
 class QPushButton;
@@ -27,6 +28,16 @@ inline constexpr int kSerialLength = 8;
 inline constexpr const char* kCustIdHint = "Click on \"Help\" for information on the Customer ID";
 inline constexpr const char* kSerialHint =
     "Click on \"Help\" for information on the Identifier Serial Number";
+
+// The customer ID and identifier serial fields of the barcode dialogs, each
+// beside its hinted label in the first two rows of `grid`, filled from the
+// settings.
+struct BarCodeNumberEdits {
+    QLineEdit* custId = nullptr;
+    QLineEdit* serial = nullptr;
+};
+BarCodeNumberEdits AddBarCodeNumberRows(QWidget* parent, QGridLayout* grid,
+                                        const AppSettings& settings);
 
 // A masked field with every position required.
 QLineEdit* MakeMaskedEdit(QWidget* parent, const QString& name, const char* mask, int maxLength);
