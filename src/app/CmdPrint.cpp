@@ -1,15 +1,10 @@
 #include "CmdPrint.h"
 
-#include "BoxText.h"
 #include "EngineError.h"
-#include "Prompts.h"
+#include "JobPrompts.h"
 #include "WaitCursor.h"
-#include "dialogs/U_Mailer.h"
-
-#include <QDialog>
 
 #include <exception>
-#include <vector>
 
 namespace vell3 {
 
@@ -34,17 +29,12 @@ mailing::PrintResult RunPrintCommandOfWindow(AppSettings& settings, Prompts& pro
     // The hourglass stands from the moment the print is settled; no dialog or
     // box shows under it.
     WaitCursor hourglass(WaitCursor::From::Later);
-    std::vector<std::string> messages;
+    HeldMessages messages;
     mailing::JobCallbacks callbacks;
     callbacks.confirmMailerNumber = [&](AppSettings& confirmed) {
-        TF_Mailer dialog(confirmed, prompts, true, parent);
-        const bool ok = dialog.exec() == QDialog::Accepted;
-        if (ok) {
-            hourglass.Show();
-        }
-        return ok;
+        return ConfirmMailerNumber(confirmed, prompts, parent, hourglass);
     };
-    callbacks.error = [&messages](const std::string& message) { messages.push_back(message); };
+    callbacks.error = messages.Collector();
     callbacks.printed = [&markPrinted](const std::string&) { markPrinted(); };
     if (!settings.ShowMailerBeforePrint) {
         hourglass.Show();
@@ -59,12 +49,10 @@ mailing::PrintResult RunPrintCommandOfWindow(AppSettings& settings, Prompts& pro
     } catch (const tables::EngineException&) {
         // Already reported by the engine's hook, which ends the program.
     } catch (const std::exception& error) {
-        messages.emplace_back(error.what());
+        messages.Add(error.what());
     }
     hourglass.Hide();
-    for (const std::string& message : messages) {
-        prompts.Error(parent, BoxText(message));
-    }
+    messages.ShowAll(prompts, parent);
     return result;
 }
 

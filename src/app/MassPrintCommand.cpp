@@ -7,6 +7,7 @@
 #include "DatasetError.h"
 #include "EngineError.h"
 #include "EntryOfWindow.h"
+#include "JobPrompts.h"
 #include "MainMenu.h"
 #include "MassPrint.h"
 #include "PrintJob.h"
@@ -15,7 +16,6 @@
 #include "TTzDbf.h"
 #include "U_Main.h"
 #include "WaitCursor.h"
-#include "dialogs/U_Mailer.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -53,13 +53,7 @@ void MassPrintCommand::Run() {
                                SenderLinesOfWindow(main_), {});
         context.callbacks.confirmMailerNumber = [this, &prompts,
                                                  &hourglass](AppSettings& settings) {
-            hourglass.Hide();
-            TF_Mailer dialog(settings, prompts, true, &main_);
-            const bool ok = dialog.exec() == QDialog::Accepted;
-            if (ok) {
-                hourglass.Show();
-            }
-            return ok;
+            return ConfirmMailerNumber(settings, prompts, &main_, hourglass);
         };
         context.callbacks.error = [this, &prompts, &hourglass](const std::string& message) {
             hourglass.Hide();
