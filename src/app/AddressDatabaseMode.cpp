@@ -2,6 +2,7 @@
 
 #include "AddressTable.h"
 #include "AddressTableCheck.h"
+#include "AppHelpers.h"
 #include "DSAddress.h"
 #include "DatasetError.h"
 #include "EngineError.h"
@@ -17,7 +18,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QFocusEvent>
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -39,18 +39,6 @@ constexpr const char* kDeleteQuestion = "Delete Record ?";
 constexpr int kNameCutWidth = 265;
 constexpr int kNameKeepCutting = 251;
 const QColor kAqua(0, 255, 255);
-
-QString Q(const std::string& text) {
-    return QString::fromStdString(text);
-}
-
-// Focus moves that only change the active window or go to a menu are no
-// leaving of the field.
-bool LeavesField(const QEvent* event) {
-    const auto reason = static_cast<const QFocusEvent*>(event)->reason();
-    return reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason &&
-           reason != Qt::MenuBarFocusReason;
-}
 
 // Reports an engine error that was caught with reporting switched off, as
 // the engine would have reported it.
@@ -129,18 +117,19 @@ AddressDatabaseMode::AddressDatabaseMode(DatabaseModeParts parts, QObject* paren
     if (parts_.massPrint != nullptr) {
         parts_.massPrint->setEnabled(false);
     }
-    qApp->installEventFilter(this);
+    // The close of the window, the navigator's keys in the database fields
+    // and the leave of the database memo.
+    parts_.window->installEventFilter(this);
+    for (QWidget* field : std::initializer_list<QWidget*>{parts_.tzmemoAddress, parts_.tzeditCity,
+                                                          parts_.tzeditState, parts_.tzeditZip}) {
+        field->installEventFilter(this);
+    }
 }
 
-AddressDatabaseMode::~AddressDatabaseMode() {
-    qApp->removeEventFilter(this);
-}
-
-bool AddressDatabaseMode::InDatabaseMode() const {
-    return !parts_.btnExit->isHidden();
-}
+AddressDatabaseMode::~AddressDatabaseMode() = default;
 
 void AddressDatabaseMode::ShowDatabaseControls(bool database) {
+    databaseMode_ = database;
     for (QWidget* plain :
          std::initializer_list<QWidget*>{parts_.memoAddress, parts_.editCity, parts_.editState,
                                          parts_.editZip, parts_.btnClear}) {
@@ -396,7 +385,22 @@ bool AddressDatabaseMode::IsDatabaseField(QObject* object) const {
            object == parts_.tzeditState || object == parts_.tzeditZip;
 }
 
+bool AddressDatabaseMode::NavigatorKey(QObject* watched, const QEvent* event,
+                                       TzNavigator::Button& button) const {
+    if (!IsDatabaseField(watched) || QApplication::activeModalWidget() != nullptr) {
+        return false;
+    }
+    const auto* key = static_cast<const QKeyEvent*>(event);
+    if (!TzNavigator::FindKey(QKeySequence(key->keyCombination()), button)) {
+        return false;
+    }
+    // Escape cancels an edit in hand; without one it keeps its meaning for
+    // the window.
+    return button != TzNavigator::Cancel || source_->Editing();
+}
+
 bool AddressDatabaseMode::eventFilter(QObject* watched, QEvent* event) {
+    TzNavigator::Button button{};
     switch (event->type()) {
     case QEvent::Close:
         if (watched == parts_.window && InDatabaseMode()) {
@@ -410,19 +414,17 @@ bool AddressDatabaseMode::eventFilter(QObject* watched, QEvent* event) {
             CloseTable();
         }
         break;
+    case QEvent::ShortcutOverride:
+        // The field takes its keys before any shortcut of the window.
+        if (NavigatorKey(watched, event, button)) {
+            event->accept();
+            return true;
+        }
+        break;
     case QEvent::KeyPress:
-        if (IsDatabaseField(watched) && QApplication::activeModalWidget() == nullptr) {
-            const auto* key = static_cast<QKeyEvent*>(event);
-            TzNavigator::Button button{};
-            if (TzNavigator::FindKey(QKeySequence(key->keyCombination()), button)) {
-                // Escape cancels an edit in hand; without one it keeps its
-                // meaning for the window.
-                if (button == TzNavigator::Cancel && !source_->Editing()) {
-                    return false;
-                }
-                NavigatorPressed(button);
-                return true;
-            }
+        if (NavigatorKey(watched, event, button)) {
+            NavigatorPressed(button);
+            return true;
         }
         break;
     case QEvent::FocusOut:
@@ -440,38 +442,28 @@ bool AddressDatabaseMode::eventFilter(QObject* watched, QEvent* event) {
 
 // ---------------------------------------------------------------- wiring
 
-namespace {
-
-template <typename T> T* Find(QObject& main, const char* name) {
-    T* child = main.findChild<T*>(QString::fromLatin1(name));
-    Q_ASSERT(child != nullptr);
-    return child;
-}
-
-} // namespace
-
 AddressDatabaseMode& ConnectAddressDatabaseCommands(TF_Main& main) {
     DatabaseModeParts parts;
     parts.settings = &main.Settings();
     parts.prompts = &main.UserPrompts();
     parts.window = &main;
-    parts.group = Find<QGroupBox>(main, "GroupBox3");
-    parts.btnPaste = Find<QPushButton>(main, "btnPaste");
-    parts.btnClear = Find<QPushButton>(main, "btnClear");
-    parts.btnExit = Find<QPushButton>(main, "btnExit");
-    parts.memoAddress = Find<QPlainTextEdit>(main, "memoAddress");
-    parts.editCity = Find<QLineEdit>(main, "editCity");
-    parts.editState = Find<QLineEdit>(main, "editState");
-    parts.editZip = Find<QLineEdit>(main, "editZip");
-    parts.tzmemoAddress = Find<QPlainTextEdit>(main, "tzmemoAddress");
-    parts.tzeditCity = Find<QLineEdit>(main, "tzeditCity");
-    parts.tzeditState = Find<QLineEdit>(main, "tzeditState");
-    parts.tzeditZip = Find<QLineEdit>(main, "tzeditZip");
-    parts.labelDatabaseName = Find<QLabel>(main, "labelDatabaseName");
-    parts.labelOrder = Find<QLabel>(main, "labelOrder");
+    parts.group = NamedChild<QGroupBox>(&main, "GroupBox3");
+    parts.btnPaste = NamedChild<QPushButton>(&main, "btnPaste");
+    parts.btnClear = NamedChild<QPushButton>(&main, "btnClear");
+    parts.btnExit = NamedChild<QPushButton>(&main, "btnExit");
+    parts.memoAddress = NamedChild<QPlainTextEdit>(&main, "memoAddress");
+    parts.editCity = NamedChild<QLineEdit>(&main, "editCity");
+    parts.editState = NamedChild<QLineEdit>(&main, "editState");
+    parts.editZip = NamedChild<QLineEdit>(&main, "editZip");
+    parts.tzmemoAddress = NamedChild<QPlainTextEdit>(&main, "tzmemoAddress");
+    parts.tzeditCity = NamedChild<QLineEdit>(&main, "tzeditCity");
+    parts.tzeditState = NamedChild<QLineEdit>(&main, "tzeditState");
+    parts.tzeditZip = NamedChild<QLineEdit>(&main, "tzeditZip");
+    parts.labelDatabaseName = NamedChild<QLabel>(&main, "labelDatabaseName");
+    parts.labelOrder = NamedChild<QLabel>(&main, "labelOrder");
     parts.massPrint = MenuAction(&main, "MIMassPrint");
     parts.entryChanged = [&main] { main.MarkEntryChanged(); };
-    QLineEdit* postage = Find<QLineEdit>(main, "editPostage");
+    QLineEdit* postage = NamedChild<QLineEdit>(&main, "editPostage");
     parts.postageLeft = [&main, postage] { main.FeeFieldExit(postage); };
 
     auto* mode = new AddressDatabaseMode(std::move(parts), &main);
@@ -488,8 +480,7 @@ AddressDatabaseMode& ConnectAddressDatabaseCommands(TF_Main& main) {
 }
 
 AddressDatabaseMode* DatabaseModeOf(const TF_Main& main) {
-    return main.findChild<AddressDatabaseMode*>(QStringLiteral("AddressDatabaseMode"),
-                                                Qt::FindDirectChildrenOnly);
+    return main.AddressDatabase();
 }
 
 } // namespace vell3

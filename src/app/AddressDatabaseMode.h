@@ -68,7 +68,7 @@ public:
     explicit AddressDatabaseMode(DatabaseModeParts parts, QObject* parent = nullptr);
     ~AddressDatabaseMode() override;
 
-    bool InDatabaseMode() const;
+    bool InDatabaseMode() const { return databaseMode_; }
     tables::TTzDbf& Table() { return *table_; }
     DSAddress& DataSource() { return *source_; }
     TzNavigator& Navigator() { return *navigator_; }
@@ -102,8 +102,11 @@ private:
     void ToggleDeleted();
     void ShowDeletedMark();
     bool IsDatabaseField(QObject* object) const;
+    // A key event in a database field that presses a navigator button.
+    bool NavigatorKey(QObject* watched, const QEvent* event, TzNavigator::Button& button) const;
 
     DatabaseModeParts parts_;
+    bool databaseMode_ = false;
     std::unique_ptr<tables::TTzDbf> table_;
     DSAddress* source_ = nullptr;
     TzNavigator* navigator_ = nullptr;

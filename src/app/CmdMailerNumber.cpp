@@ -2,7 +2,7 @@
 
 #include "MailerSequence.h"
 #include "Prompts.h"
-#include "U_Mailer.h"
+#include "dialogs/U_Mailer.h"
 
 #include <exception>
 

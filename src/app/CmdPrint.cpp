@@ -1,19 +1,25 @@
 #include "CmdPrint.h"
 
-#include "BoxText.h"
 #include "EngineError.h"
+#include "JobPrompts.h"
 #include "PrintMessages.h"
-#include "Prompts.h"
-#include "U_Mailer.h"
 #include "WaitCursor.h"
 
-#include <QDialog>
-
 #include <exception>
-#include <optional>
-#include <vector>
 
 namespace vell3 {
+
+mailing::PrintContext WindowPrintContext(AppSettings& settings, const PrintFiles& files,
+                                         const std::array<std::string, 5>& senderLines,
+                                         mailing::JobCallbacks callbacks) {
+    return {.settings = settings,
+            .settingsFile = files.settingsFile,
+            .logPath = files.logPath,
+            .senderLines = senderLines,
+            .callbacks = std::move(callbacks),
+            .baseFont = BasePrintFont{},
+            .logLockWait = log::kAppendLockWait};
+}
 
 mailing::PrintResult RunPrintCommandOfWindow(AppSettings& settings, Prompts& prompts,
                                              QWidget* parent, const PrintFiles& files,
@@ -23,25 +29,20 @@ mailing::PrintResult RunPrintCommandOfWindow(AppSettings& settings, Prompts& pro
                                              const std::function<void()>& markPrinted) {
     // The hourglass stands from the moment the print is settled; no dialog or
     // box shows under it.
-    std::optional<WaitCursor> hourglass;
-    std::vector<std::string> messages;
+    WaitCursor hourglass(WaitCursor::From::Later);
+    HeldMessages messages;
     mailing::JobCallbacks callbacks;
     callbacks.confirmMailerNumber = [&](AppSettings& confirmed) {
-        TF_Mailer dialog(confirmed, prompts, true, parent);
-        const bool ok = dialog.exec() == QDialog::Accepted;
-        if (ok) {
-            hourglass.emplace();
-        }
-        return ok;
+        return ConfirmMailerNumber(confirmed, prompts, parent, hourglass);
     };
-    callbacks.error = [&messages](const std::string& message) { messages.push_back(message); };
+    callbacks.error = messages.Collector();
     callbacks.printed = [&markPrinted](const std::string&) { markPrinted(); };
     if (!settings.ShowMailerBeforePrint) {
-        hourglass.emplace();
+        hourglass.Show();
     }
 
-    mailing::PrintContext context{settings,    files.settingsFile,   files.logPath,
-                                  senderLines, std::move(callbacks), {}};
+    mailing::PrintContext context =
+        WindowPrintContext(settings, files, senderLines, std::move(callbacks));
     mailing::PrintResult result;
     result.outcome = mailing::PrintOutcome::Failed;
     try {
@@ -49,15 +50,13 @@ mailing::PrintResult RunPrintCommandOfWindow(AppSettings& settings, Prompts& pro
     } catch (const tables::EngineException&) {
         // Already reported by the engine's hook, which ends the program.
     } catch (const std::exception& error) {
-        messages.emplace_back(error.what());
+        messages.Add(error.what());
     }
     if (result.refusal == mailing::PrintRefusal::ZeroCustomerId) {
-        messages.emplace_back(kZeroCustomerIdMessage);
+        messages.Add(kZeroCustomerIdMessage);
     }
-    hourglass.reset();
-    for (const std::string& message : messages) {
-        prompts.Error(parent, BoxText(message));
-    }
+    hourglass.Hide();
+    messages.ShowAll(prompts, parent);
     return result;
 }
 

@@ -22,6 +22,13 @@ struct PrintFiles {
     std::string logPath;
 };
 
+// The context of a print from the window: the run's settings and files, the
+// sender lines the window shows, the window's base print font and the log's
+// usual wait for its append lock.
+mailing::PrintContext WindowPrintContext(AppSettings& settings, const PrintFiles& files,
+                                         const std::array<std::string, 5>& senderLines,
+                                         mailing::JobCallbacks callbacks);
+
 // The Print command (the Print button and File > Print): steps the sequence,
 // shows the Mailer Number dialog while ShowMailerBeforePrint is on, prints
 // the entry on `page` under the hourglass, runs `markPrinted` once the mailer

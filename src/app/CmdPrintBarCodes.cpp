@@ -1,14 +1,13 @@
 #include "CmdPrintBarCodes.h"
 
 #include "BoxText.h"
+#include "JobPrompts.h"
 #include "MailerSequence.h"
 #include "Prompts.h"
-#include "U_PrintBarCode.h"
 #include "WaitCursor.h"
+#include "dialogs/U_PrintBarCode.h"
 
 #include <exception>
-#include <optional>
-#include <vector>
 
 namespace vell3 {
 
@@ -31,9 +30,9 @@ mailing::BarCodeRunResult RunPrintBarCodesCommand(AppSettings& settings, Prompts
         return {};
     }
 
-    std::vector<std::string> messages;
+    HeldMessages messages;
     mailing::JobCallbacks callbacks;
-    callbacks.error = [&messages](const std::string& message) { messages.push_back(message); };
+    callbacks.error = messages.Collector();
     mailing::BarCodeRunResult result;
     {
         const WaitCursor hourglass;
@@ -41,13 +40,11 @@ mailing::BarCodeRunResult RunPrintBarCodesCommand(AppSettings& settings, Prompts
             result = mailing::RunPrintBarCodes(settings, saved, dialog.CountText().toStdString(),
                                                settingsFile, newPage, callbacks);
         } catch (const std::exception& error) {
-            messages.emplace_back(error.what());
+            messages.Add(error.what());
             result.stopped = true;
         }
     }
-    for (const std::string& message : messages) {
-        prompts.Error(parent, BoxText(message));
-    }
+    messages.ShowAll(prompts, parent);
     return result;
 }
 

@@ -1,18 +1,9 @@
 #pragma once
 
 #include "AppSettings.h"
-
-#include <QString>
+#include "FeeFieldTexts.h"
 
 namespace vell3 {
-
-// The fee fields' texts as displayed.
-struct FeeFieldTexts {
-    QString postage;
-    QString certified;
-    QString returnReceipt;
-    QString restricted;
-};
 
 // Options > Default Postage > Save Values: the fee fields, trimmed, become the
 // defaults; an empty restricted fee keeps the default it has.

@@ -1,6 +1,7 @@
 #include "DSAddress.h"
 
 #include "AddressTable.h"
+#include "AppHelpers.h"
 #include "EntryFields.h"
 #include "TTzDbf.h"
 
@@ -12,14 +13,6 @@ namespace vell3 {
 namespace {
 
 enum Field : unsigned { kMemo = 1, kCity = 2, kState = 4, kZip = 8 };
-
-QString Q(const std::string& text) {
-    return QString::fromStdString(text);
-}
-
-std::string S(const QString& text) {
-    return text.toStdString();
-}
 
 } // namespace
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "EngineError.h"
+#include "ScopedHook.h"
 
 namespace vell3 {
 
@@ -9,15 +10,10 @@ class TF_Main;
 // Sends every engine error of the run to the main window, which saves the
 // settings, shows "Program halted." and ends the process; the previous hook
 // comes back when the guard goes.
-class EngineErrorsHaltTheProgram {
+class EngineErrorsHaltTheProgram
+    : public ScopedHook<tables::EngineErrorHook, &tables::SetEngineErrorHook> {
 public:
     explicit EngineErrorsHaltTheProgram(TF_Main& main);
-    ~EngineErrorsHaltTheProgram();
-    EngineErrorsHaltTheProgram(const EngineErrorsHaltTheProgram&) = delete;
-    EngineErrorsHaltTheProgram& operator=(const EngineErrorsHaltTheProgram&) = delete;
-
-private:
-    tables::EngineErrorHook previous_;
 };
 
 } // namespace vell3

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ScopedHook.h"
 #include "Warnings.h"
 
 class QWidget;
@@ -11,15 +12,10 @@ class Prompts;
 // Shows every warning of the table engine ("Lock failed [Post]", "Could not
 // create ...", the corrected field definition) in an information box over the
 // window; the previous hook comes back when the guard goes.
-class EngineWarningsShowInformation {
+class EngineWarningsShowInformation
+    : public ScopedHook<tables::WarningHook, &tables::SetWarningHook> {
 public:
     EngineWarningsShowInformation(Prompts& prompts, QWidget* parent);
-    ~EngineWarningsShowInformation();
-    EngineWarningsShowInformation(const EngineWarningsShowInformation&) = delete;
-    EngineWarningsShowInformation& operator=(const EngineWarningsShowInformation&) = delete;
-
-private:
-    tables::WarningHook previous_;
 };
 
 } // namespace vell3

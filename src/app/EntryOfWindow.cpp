@@ -15,12 +15,12 @@ mailing::MailerEntry EntryOfWindow(const TF_Main& window) {
     entry.re = window.ReText().toStdString();
     entry.comment = window.CommentText().toStdString();
     entry.restricted = window.RestrictedTicked();
-    const std::array<QString, 5> fees = window.FeeTexts();
-    entry.postage = fees[0].toStdString();
-    entry.certFee = fees[1].toStdString();
-    entry.returnFee = fees[2].toStdString();
-    entry.restrictedFee = fees[3].toStdString();
-    entry.total = fees[4].toStdString();
+    const FeeFieldTexts fees = window.FeeTexts();
+    entry.postage = fees.postage.toStdString();
+    entry.certFee = fees.certified.toStdString();
+    entry.returnFee = fees.returnReceipt.toStdString();
+    entry.restrictedFee = fees.restricted.toStdString();
+    entry.total = fees.total.toStdString();
     return entry;
 }
 

@@ -1,5 +1,6 @@
 #include "MailingCommands.h"
 
+#include "AppHelpers.h"
 #include "CmdClearLog.h"
 #include "CmdPrint.h"
 #include "CmdPrintBarCodes.h"
@@ -39,8 +40,8 @@ QString SaveFolderOf(TF_Main& window) {
 void ConnectMailingCommands(TF_Main& window) {
     TF_Main* w = &window;
     WireMenuAction(w, "MIPrint", [w] { PrintFromWindow(*w); });
-    auto* button = w->findChild<QPushButton*>(QStringLiteral("btnPrint"));
-    QObject::connect(button, &QPushButton::clicked, w, [w] { PrintFromWindow(*w); });
+    QObject::connect(NamedChild<QPushButton>(w, "btnPrint"), &QPushButton::clicked, w,
+                     [w] { PrintFromWindow(*w); });
     WireMenuAction(w, "MIPrintBarCodes", [w] {
         RunPrintBarCodesCommand(w->Settings(), w->UserPrompts(), w, w->SettingsFile(),
                                 [w]() -> std::shared_ptr<PrintPage> { return w->NewPrintPage(); });

@@ -112,12 +112,19 @@ void BuildMainMenu(QMenuBar* bar) {
     BuildHelpMenu(bar);
 }
 
-QAction* MenuAction(QObject* window, const char* name) {
+QAction* MenuAction(const QObject* window, const char* name) {
     // A submenu's own action shares its menu's name; the item is the action.
     for (QAction* action : window->findChildren<QAction*>(QString::fromLatin1(name))) {
         return action;
     }
     qFatal("no menu item %s", name);
+}
+
+QMenu* Submenu(const QObject* window, const char* name) {
+    if (auto* menu = window->findChild<QMenu*>(QString::fromLatin1(name))) {
+        return menu;
+    }
+    qFatal("no submenu %s", name);
 }
 
 } // namespace vell3

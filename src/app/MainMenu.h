@@ -1,6 +1,7 @@
 #pragma once
 
 class QAction;
+class QMenu;
 class QMenuBar;
 class QObject;
 
@@ -12,9 +13,10 @@ namespace vell3 {
 // feature is not wired stay disabled.
 void BuildMainMenu(QMenuBar* bar);
 
-// The menu item of that object name under `window`; a missing item is a
-// programming fault and stops the program.
-QAction* MenuAction(QObject* window, const char* name);
+// The menu item, or the submenu, of that object name under `window`; a
+// missing one is a programming fault and stops the program.
+QAction* MenuAction(const QObject* window, const char* name);
+QMenu* Submenu(const QObject* window, const char* name);
 
 // Enables the item and connects it to `run`.
 template <typename F> QAction* WireMenuAction(QObject* window, const char* name, F run);

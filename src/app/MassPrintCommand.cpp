@@ -1,35 +1,27 @@
 #include "MassPrintCommand.h"
 
 #include "AddressDatabaseMode.h"
+#include "BoxText.h"
+#include "CmdPrint.h"
 #include "DSAddress.h"
 #include "DatasetError.h"
 #include "EngineError.h"
 #include "EntryOfWindow.h"
+#include "JobPrompts.h"
+#include "MainMenu.h"
 #include "MassPrint.h"
 #include "PrintJob.h"
 #include "Prompts.h"
 #include "QPainterPage.h"
 #include "TTzDbf.h"
-#include "U_Mailer.h"
 #include "U_Main.h"
+#include "WaitCursor.h"
 
 #include <QAction>
-#include <QApplication>
+#include <QCoreApplication>
 #include <QProgressDialog>
 
 namespace vell3 {
-
-namespace {
-
-// The hourglass for as long as the run prints.
-struct BusyCursor {
-    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
-    BusyCursor(const BusyCursor&) = delete;
-    BusyCursor& operator=(const BusyCursor&) = delete;
-};
-
-} // namespace
 
 MassPrintCommand::MassPrintCommand(TF_Main& main, AddressDatabaseMode& mode)
     : main_(main), mode_(mode) {}
@@ -52,18 +44,20 @@ void MassPrintCommand::Run() {
             return;
         }
 
-        mailing::PrintContext context{main_.Settings(),
-                                      main_.SettingsFile(),
-                                      main_.ReportTableFile(),
-                                      SenderLinesOfWindow(main_),
-                                      {},
-                                      {}};
-        context.callbacks.confirmMailerNumber = [this, &prompts](AppSettings& settings) {
-            TF_Mailer dialog(settings, prompts, true, &main_);
-            return dialog.exec() == QDialog::Accepted;
+        // The hourglass stands while a mailer is printed, as for Print: it
+        // goes before the Mailer Number dialog or a box shows and comes back
+        // when the run goes on.
+        WaitCursor hourglass(WaitCursor::From::Later);
+        mailing::PrintContext context =
+            WindowPrintContext(main_.Settings(), {main_.SettingsFile(), main_.ReportTableFile()},
+                               SenderLinesOfWindow(main_), {});
+        context.callbacks.confirmMailerNumber = [this, &prompts,
+                                                 &hourglass](AppSettings& settings) {
+            return ConfirmMailerNumber(settings, prompts, &main_, hourglass);
         };
-        context.callbacks.error = [this, &prompts](const std::string& message) {
-            prompts.Error(&main_, QString::fromStdString(message));
+        context.callbacks.error = [this, &prompts, &hourglass](const std::string& message) {
+            hourglass.Hide();
+            prompts.Error(&main_, BoxText(message));
         };
         context.callbacks.printed = [this](const std::string&) { main_.MarkEntryPrinted(); };
 
@@ -82,18 +76,22 @@ void MassPrintCommand::Run() {
             mode_.DataSource().ShowRecord();
             mode_.ShowRecordPosition();
         };
-        steps.keepGoing = [&progress](std::uint32_t mailer, std::uint32_t total) {
+        steps.keepGoing = [&progress, &hourglass](std::uint32_t mailer, std::uint32_t total) {
             progress.setLabelText(QStringLiteral("Mailer %1 of %2").arg(mailer).arg(total));
             progress.setValue(static_cast<int>(mailer) - 1);
             progress.show();
             QCoreApplication::processEvents();
-            return !progress.wasCanceled();
+            if (progress.wasCanceled()) {
+                return false;
+            }
+            hourglass.Show();
+            return true;
         };
 
         const std::unique_ptr<PrintPage> page = main_.NewPrintPage();
-        const BusyCursor busy;
         mailing::RunMassPrint(table, context, *page, steps,
                               mailing::MailerNumberDialog::SwitchedOnForTheRun);
+        hourglass.Hide();
         progress.close();
     } catch (const tables::EngineException&) {
         // Reported by the engine; the run ends at that record.
@@ -104,7 +102,8 @@ void MassPrintCommand::Run() {
 }
 
 void ConnectMassPrintCommand(TF_Main& main, AddressDatabaseMode& mode) {
-    QAction* massPrint = main.findChild<QAction*>(QStringLiteral("MIMassPrint"));
+    // Enabled by database mode only.
+    QAction* massPrint = MenuAction(&main, "MIMassPrint");
     QObject::connect(massPrint, &QAction::triggered, &mode,
                      [&main, &mode] { MassPrintCommand(main, mode).Run(); });
 }

@@ -1,6 +1,6 @@
 #include "Prompts.h"
 
-#include "U_AskThreeWay.h"
+#include "dialogs/U_AskThreeWay.h"
 
 #include <QDesktopServices>
 #include <QFileDialog>

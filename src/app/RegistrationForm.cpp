@@ -1,10 +1,10 @@
 #include "RegistrationForm.h"
 
+#include "WaitCursor.h"
+
 #include <emf2svg.h>
 
-#include <QCursor>
 #include <QFile>
-#include <QGuiApplication>
 #include <QPainter>
 #include <QPrinter>
 #include <QSvgRenderer>
@@ -15,15 +15,6 @@
 namespace vell3 {
 
 namespace {
-
-// The hourglass for the length of one command, whatever way it ends.
-class WaitCursor {
-public:
-    WaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
 
 struct FreeDeleter {
     void operator()(char* p) const { std::free(p); }

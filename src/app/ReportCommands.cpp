@@ -2,13 +2,14 @@
 
 #include "AddressText.h"
 #include "EngineError.h"
+#include "MainMenu.h"
 #include "Prompts.h"
-#include "ReportPrinting.h"
 #include "U_Main.h"
-#include "U_ReportPreview.h"
+#include "WaitCursor.h"
+#include "dialogs/ReportPrinting.h"
+#include "dialogs/U_ReportPreview.h"
 
 #include <QAction>
-#include <QGuiApplication>
 #include <QMenu>
 
 namespace vell3 {
@@ -16,25 +17,6 @@ namespace vell3 {
 namespace {
 
 constexpr const char* kFirmMailingBookCaption = "Firm Mailing Book (PS Form 3877)";
-
-// The wait cursor while the log is ordered and laid out; gone before any
-// window or box shows.
-class WaitCursor {
-public:
-    WaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { Restore(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-    void Restore() {
-        if (on_) {
-            on_ = false;
-            QGuiApplication::restoreOverrideCursor();
-        }
-    }
-
-private:
-    bool on_ = true;
-};
 
 ReportCommandSetup SetupOf(TF_Main& window) {
     ReportCommandSetup setup;
@@ -59,24 +41,25 @@ void RunLogReportCommand(const ReportCommandSetup& setup, ReportDestination dest
     request.sort = setup.sort;
     request.now = QDateTime::currentDateTime();
     request.parameters = setup.parameters;
-    WaitCursor cursor;
+    // The hourglass while the log is ordered and laid out; gone before any
+    // window or box shows.
+    WaitCursor hourglass;
     try {
         const auto outcome = report::RunLogReport(request, [&](report::ReportRenderer& renderer) {
-            cursor.Restore();
+            hourglass.Hide();
             if (destination == ReportDestination::Printer) {
-                report::PrintReport(setup.parent, *setup.prompts, *setup.printer, renderer);
+                PrintReport(setup.parent, *setup.prompts, *setup.printer, renderer);
             } else {
-                report::TF_ReportPreview preview(renderer, *setup.prompts, *setup.printer,
-                                                 setup.parent);
+                TF_ReportPreview preview(renderer, *setup.prompts, *setup.printer, setup.parent);
                 preview.exec();
             }
         });
-        cursor.Restore();
+        hourglass.Hide();
         if (outcome == report::LogReportOutcome::Empty) {
             setup.prompts->Error(setup.parent, QString::fromLatin1(report::kReportEmptyMessage));
         }
     } catch (const report::ReportDefinitionError& error) {
-        cursor.Restore();
+        hourglass.Hide();
         setup.prompts->Error(setup.parent, error.Text());
     } catch (const tables::EngineException&) {
         // Reported by the engine's hook already; the run is over.
@@ -85,8 +68,7 @@ void RunLogReportCommand(const ReportCommandSetup& setup, ReportDestination dest
 
 report::LogSortKey CheckedLogOrder(const QWidget& window) {
     for (const report::LogSortItem& item : report::LogSortItems()) {
-        const auto* action = window.findChild<QAction*>(QString::fromLatin1(item.menuItem));
-        if (action != nullptr && action->isChecked()) {
+        if (MenuAction(&window, item.menuItem)->isChecked()) {
             return item.key;
         }
     }
@@ -116,24 +98,14 @@ void ConnectReportCommands(TF_Main& window) {
          report::kFirmMailingBookReport},
     };
     for (const Command& command : kCommands) {
-        QAction* action = nullptr;
         if (command.caption != nullptr) {
-            auto* menu = window.findChild<QMenu*>(QString::fromLatin1(command.menu));
-            if (menu == nullptr) {
-                continue;
-            }
-            action = menu->addAction(QString::fromLatin1(command.caption));
-            action->setObjectName(QString::fromLatin1(command.name));
-        } else {
-            action = window.findChild<QAction*>(QString::fromLatin1(command.name));
+            QAction* added =
+                Submenu(&window, command.menu)->addAction(QString::fromLatin1(command.caption));
+            added->setObjectName(QString::fromLatin1(command.name));
         }
-        if (action == nullptr) {
-            continue;
-        }
-        action->setEnabled(true);
         const ReportDestination destination = command.destination;
         const QString report = QString::fromLatin1(command.report);
-        QObject::connect(action, &QAction::triggered, &window, [&window, destination, report] {
+        WireMenuAction(&window, command.name, [&window, destination, report] {
             RunLogReportCommand(SetupOf(window), destination, report);
         });
     }

@@ -5,10 +5,10 @@
 #include "CmdSettingsItems.h"
 #include "MainMenu.h"
 #include "Prompts.h"
-#include "U_About.h"
-#include "U_Align.h"
-#include "U_ExtraLabel.h"
 #include "U_Main.h"
+#include "dialogs/U_About.h"
+#include "dialogs/U_Align.h"
+#include "dialogs/U_ExtraLabel.h"
 
 #include <QUrl>
 
@@ -45,10 +45,7 @@ void ConnectShellCommands(TF_Main& window) {
         SetBarCodeMode(settings, false);
     });
 
-    WireMenuAction(w, "SaveValues1", [&settings, w] {
-        const std::array<QString, 5> fees = w->FeeTexts();
-        SaveFeeDefaults(settings, {fees[0], fees[1], fees[2], fees[3]});
-    });
+    WireMenuAction(w, "SaveValues1", [&settings, w] { SaveFeeDefaults(settings, w->FeeTexts()); });
     WireMenuAction(w, "TrackItem1",
                    [&prompts] { prompts.OpenUrl(QUrl(QString::fromLatin1(kTrackingPage))); });
     WireMenuAction(w, "Content1", [w] { w->ShowHelpContents(); });

@@ -7,8 +7,8 @@
 #include "LocaleDates.h"
 #include "PrintFonts.h"
 #include "Prompts.h"
-#include "U_About.h"
 #include "U_Main.h"
+#include "dialogs/U_About.h"
 
 #include <QApplication>
 

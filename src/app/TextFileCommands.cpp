@@ -1,14 +1,15 @@
 #include "TextFileCommands.h"
 
+#include "AppHelpers.h"
 #include "Branding.h"
 #include "FileFilter.h"
+#include "MainMenu.h"
 #include "NameAddressExport.h"
 #include "NameAddressImport.h"
 #include "Prompts.h"
 #include "U_Main.h"
+#include "WaitCursor.h"
 
-#include <QAction>
-#include <QApplication>
 #include <QFileInfo>
 #include <QProgressDialog>
 #include <QStringList>
@@ -16,7 +17,6 @@
 #include <algorithm>
 #include <climits>
 #include <exception>
-#include <optional>
 
 namespace vell3 {
 
@@ -43,14 +43,6 @@ constexpr int kCancel = 3;
 constexpr const char* kImportError = "Error on import: ";
 constexpr const char* kExportError = "Error on export: ";
 
-QString Q(const std::string& text) {
-    return QString::fromStdString(text);
-}
-
-std::string S(const QString& text) {
-    return text.toStdString();
-}
-
 QString Counted(uint64_t n, const char* one, const char* many) {
     return QString::number(n) + QLatin1Char(' ') + QString::fromLatin1(n == 1 ? one : many);
 }
@@ -62,15 +54,6 @@ QString CompletedOpenName(const QString& path, const QString& extension) {
     return !QFileInfo::exists(path) && QFileInfo::exists(completed) ? completed : path;
 }
 
-// The wait cursor while a run without a progress window works.
-class BusyCursor {
-public:
-    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
-    BusyCursor(const BusyCursor&) = delete;
-    BusyCursor& operator=(const BusyCursor&) = delete;
-};
-
 } // namespace
 
 TextFileCommands::TextFileCommands(AppSettings& settings, Prompts& prompts, QWidget* window)
@@ -80,6 +63,17 @@ TextFileCommands::TextFileCommands(AppSettings& settings, Prompts& prompts, QWid
 
 QString TextFileCommands::StartingFolder() const {
     return Q(settings_.AddressFolder);
+}
+
+QString TextFileCommands::ChooseFileToRead(const char* filter) {
+    return prompts_.OpenFileName(window_, QString::fromLatin1(kOpenTitle), StartingFolder(),
+                                 QtFileFilter(QString::fromLatin1(filter)));
+}
+
+QString TextFileCommands::ChooseFileToWrite(const std::string& proposedName, const char* filter) {
+    return prompts_.SaveFileName(window_, QString::fromLatin1(kSaveTitle),
+                                 StartingFolder() + QLatin1Char('/') + Q(proposedName),
+                                 QtFileFilter(QString::fromLatin1(filter)));
 }
 
 addresses::ProgressCallback
@@ -108,9 +102,7 @@ TextFileCommands::ProgressWindow(const QString& label, uint64_t total,
 }
 
 void TextFileCommands::ImportNameAddressFile() {
-    const QString chosenText =
-        prompts_.OpenFileName(window_, QString::fromLatin1(kOpenTitle), StartingFolder(),
-                              QtFileFilter(QString::fromLatin1(kImportFilter)));
+    const QString chosenText = ChooseFileToRead(kImportFilter);
     if (chosenText.isEmpty()) {
         return;
     }
@@ -121,11 +113,8 @@ void TextFileCommands::ImportNameAddressFile() {
         }
         const QString textFile = CompletedOpenName(chosenText, QString::fromLatin1(kTextExtension));
         const addresses::NameAddressImport import(S(textFile));
-        const QString proposed =
-            StartingFolder() + QLatin1Char('/') + Q(addresses::ProposedDatabaseName(S(textFile)));
         const QString chosenDatabase =
-            prompts_.SaveFileName(window_, QString::fromLatin1(kSaveTitle), proposed,
-                                  QtFileFilter(QString::fromLatin1(kDatabaseFilter)));
+            ChooseFileToWrite(addresses::ProposedDatabaseName(S(textFile)), kDatabaseFilter);
         ImportTarget target = ImportTarget::Create;
         const std::string database =
             S(WithDefaultExtension(chosenDatabase, QString::fromLatin1(kDatabaseExtension)));
@@ -146,10 +135,9 @@ void TextFileCommands::ImportNameAddressFile() {
                                import.LineCount(), progressWindow);
             addresses::ImportResult result;
             {
-                std::optional<BusyCursor> busy;
-                if (!progress) {
-                    busy.emplace();
-                }
+                // The hourglass while a run without a progress window works.
+                const WaitCursor hourglass(progress ? WaitCursor::From::Later
+                                                    : WaitCursor::From::Now);
                 result = import.Into(database, target, progress);
             }
             progressWindow.reset();
@@ -178,19 +166,14 @@ void TextFileCommands::ImportNameAddressFile() {
 }
 
 void TextFileCommands::ExportNameAddressFile() {
-    const QString chosenDatabase =
-        prompts_.OpenFileName(window_, QString::fromLatin1(kOpenTitle), StartingFolder(),
-                              QtFileFilter(QString::fromLatin1(kExportOpenFilter)));
+    const QString chosenDatabase = ChooseFileToRead(kExportOpenFilter);
     if (chosenDatabase.isEmpty()) {
         return;
     }
     try {
         addresses::NameAddressExport run(S(chosenDatabase));
-        const QString proposed = StartingFolder() + QLatin1Char('/') +
-                                 Q(addresses::ProposedTextFileName(S(chosenDatabase)));
-        const QString chosenText =
-            prompts_.SaveFileName(window_, QString::fromLatin1(kSaveTitle), proposed,
-                                  QtFileFilter(QString::fromLatin1(kExportSaveFilter)));
+        const QString chosenText = ChooseFileToWrite(
+            addresses::ProposedTextFileName(S(chosenDatabase)), kExportSaveFilter);
         if (chosenText.isEmpty()) {
             return;
         }
@@ -202,10 +185,7 @@ void TextFileCommands::ExportNameAddressFile() {
                            run.RecordCount(), progressWindow);
         addresses::ExportResult result;
         {
-            std::optional<BusyCursor> busy;
-            if (!progress) {
-                busy.emplace();
-            }
+            const WaitCursor hourglass(progress ? WaitCursor::From::Later : WaitCursor::From::Now);
             result = run.WriteTo(S(textFile), progress);
         }
         progressWindow.reset();
@@ -219,16 +199,8 @@ void TextFileCommands::ExportNameAddressFile() {
 
 TextFileCommands* ConnectTextFileCommands(TF_Main& main) {
     auto* commands = new TextFileCommands(main.Settings(), main.UserPrompts(), &main);
-    const auto wire = [&main, commands](const char* name, void (TextFileCommands::*run)()) {
-        auto* action = main.findChild<QAction*>(QString::fromLatin1(name));
-        if (action == nullptr) {
-            qFatal("menu item %s missing", name);
-        }
-        action->setEnabled(true);
-        QObject::connect(action, &QAction::triggered, commands, run);
-    };
-    wire("MIImport", &TextFileCommands::ImportNameAddressFile);
-    wire("MIExport", &TextFileCommands::ExportNameAddressFile);
+    WireMenuAction(&main, "MIImport", [commands] { commands->ImportNameAddressFile(); });
+    WireMenuAction(&main, "MIExport", [commands] { commands->ExportNameAddressFile(); });
     return commands;
 }
 

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 
 class QProgressDialog;
 class QWidget;
@@ -48,6 +49,10 @@ private:
     addresses::ProgressCallback ProgressWindow(const QString& label, uint64_t total,
                                                std::unique_ptr<QProgressDialog>& window);
     QString StartingFolder() const;
+    // The open and save dialogs of both commands, starting in AddressFolder
+    // (the save dialog with the file name proposed there).
+    QString ChooseFileToRead(const char* filter);
+    QString ChooseFileToWrite(const std::string& proposedName, const char* filter);
 
     AppSettings& settings_;
     Prompts& prompts_;

@@ -2,6 +2,7 @@
 
 #include "AddressDatabaseMode.h"
 #include "AddressText.h"
+#include "AppHelpers.h"
 #include "AppPaths.h"
 #include "Branding.h"
 #include "EngineError.h"
@@ -19,23 +20,21 @@
 #include "ShellCommands.h"
 #include "Text.h"
 #include "TextFileCommands.h"
-#include "U_About.h"
-#include "U_Help.h"
-#include "U_Mailer.h"
-#include "U_YourAddress.h"
 #include "UserError.h"
 #include "Widgets.h"
 #include "Zip.h"
+#include "dialogs/U_About.h"
+#include "dialogs/U_Help.h"
+#include "dialogs/U_Mailer.h"
+#include "dialogs/U_YourAddress.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QDir>
-#include <QFocusEvent>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -43,7 +42,7 @@
 #include <QPlainTextEdit>
 #include <QPrinterInfo>
 #include <QPushButton>
-#include <QScreen>
+#include <QShortcut>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -66,23 +65,6 @@ constexpr const char* kRegistrationMessage =
     "enclosed form and forward it to the U.S. Postal Service at the enclosed address.";
 constexpr const char* kDunsReminder =
     "If you have labels without any Bar Code's, you must select a \"DUNS\" number.";
-
-QString Q(const std::string& text) {
-    return QString::fromStdString(text);
-}
-
-std::string S(const QString& text) {
-    return text.toStdString();
-}
-
-// Focus moves that only change the active window or go to the menu (a popup,
-// or the menu bar itself under styles that navigate it from the keyboard) are
-// no leaving of the field.
-bool LeavesField(const QEvent* event) {
-    const auto reason = static_cast<const QFocusEvent*>(event)->reason();
-    return reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason &&
-           reason != Qt::MenuBarFocusReason;
-}
 
 } // namespace
 
@@ -118,10 +100,7 @@ TF_Main::TF_Main(AppSettings& settings, Prompts& prompts, MainSetup setup, QWidg
     SetTabOrder();
     ConnectEntryChanges();
     resize(kWindowWidth, kWindowHeight);
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        const QRect area = screen->availableGeometry();
-        move(area.center() - QPoint(kWindowWidth / 2, kWindowHeight / 2));
-    }
+    CentreOnScreen(this);
 
     // Creation, in the order the start relies on.
     ApplyProgramFolders(settings_, {setup.programFolder, setup.dataFolder});
@@ -163,14 +142,23 @@ TF_Main::TF_Main(AppSettings& settings, Prompts& prompts, MainSetup setup, QWidg
     }
     firstShowPending_ = true;
     editPostage_->setFocus();
-    // Key preview and the leave handling of the fields: one filter at the
-    // application sees every key and focus change first.
-    qApp->installEventFilter(this);
-    ConnectAddressDatabaseCommands(*this);
+    // Escape closes the program from any field of the window. A menu bar
+    // reached from the keyboard claims the key for itself (it only leaves the
+    // menu), as do the database fields while an edit is in hand.
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    escape->setObjectName(QStringLiteral("escapeCloses"));
+    escape->setContext(Qt::WindowShortcut);
+    connect(escape, &QShortcut::activated, this, &QWidget::close);
+    // The leave handling of the fields that reformat or mark the entry.
+    for (QWidget* field :
+         std::initializer_list<QWidget*>{editPostage_, editCertFee_, editRestricted_, editReturn_,
+                                         cbRestricted_, memoAddress_}) {
+        field->installEventFilter(this);
+    }
+    addressDatabase_ = &ConnectAddressDatabaseCommands(*this);
 }
 
 TF_Main::~TF_Main() {
-    qApp->removeEventFilter(this);
     delete splash_;
 }
 
@@ -197,21 +185,6 @@ void TF_Main::closeEvent(QCloseEvent* event) {
 }
 
 bool TF_Main::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::KeyPress) {
-        // Key preview: Escape closes the program from any field of the window;
-        // in the menu bar, reached from the keyboard, it only leaves the menu.
-        const auto* key = static_cast<QKeyEvent*>(event);
-        auto* widget = qobject_cast<QWidget*>(watched);
-        if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier &&
-            widget != nullptr && widget->window() == this &&
-            qobject_cast<QMenuBar*>(widget) == nullptr &&
-            QApplication::activeModalWidget() == nullptr &&
-            QApplication::activePopupWidget() == nullptr) {
-            close();
-            return true;
-        }
-        return false;
-    }
     if (event->type() == QEvent::FocusOut && LeavesField(event)) {
         if (watched == editPostage_ || watched == editCertFee_ || watched == editRestricted_ ||
             watched == editReturn_) {
@@ -274,6 +247,11 @@ void TF_Main::SaveSettingsNow() {
 }
 
 void TF_Main::HaltOnEngineError(int number, const QString& fullText) {
+    // The halt is the last thing the run shows; the hourglass of the command
+    // that met the error does not stand over it.
+    while (QGuiApplication::overrideCursor() != nullptr) {
+        QGuiApplication::restoreOverrideCursor();
+    }
     SaveSettingsNow();
     prompts_.Halted(this, fullText);
     exitHook_(EngineExitCode(number));
@@ -291,9 +269,12 @@ void TF_Main::FeeFieldExit(QLineEdit* field) {
     field->setText(FormatFeeAndTotal(field->text()));
 }
 
-std::array<QString, 5> TF_Main::FeeTexts() const {
-    return {editPostage_->text(), editCertFee_->text(), editReturn_->text(),
-            editRestricted_->text(), editTotal_->text()};
+FeeFieldTexts TF_Main::FeeTexts() const {
+    return {.postage = editPostage_->text(),
+            .certified = editCertFee_->text(),
+            .returnReceipt = editReturn_->text(),
+            .restricted = editRestricted_->text(),
+            .total = editTotal_->text()};
 }
 
 void TF_Main::cbRestrictedClick(bool checked) {
@@ -355,7 +336,7 @@ void TF_Main::PasteRecipient(const QString& clipboardText) {
 }
 
 bool TF_Main::DatabaseMode() const {
-    return !btnExit_->isHidden();
+    return addressDatabase_ != nullptr && addressDatabase_->InDatabaseMode();
 }
 
 QStringList TF_Main::RecipientNameLines() const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AppSettings.h"
+#include "FeeFieldTexts.h"
 #include "PageSource.h"
 
 #include <QMainWindow>
@@ -25,6 +26,7 @@ class QPushButton;
 
 namespace vell3 {
 
+class AddressDatabaseMode;
 class Prompts;
 class TF_About;
 class TF_Help;
@@ -70,9 +72,8 @@ public:
     QString FormatFeeAndTotal(const QString& text);
     // The leave handling of a fee field.
     void FeeFieldExit(QLineEdit* field);
-    // The fee texts as the fields hold them: postage, certified, return
-    // receipt, restricted, total.
-    std::array<QString, 5> FeeTexts() const;
+    // The fee texts and the total as the fields hold them.
+    FeeFieldTexts FeeTexts() const;
 
     // Addresses.
     void ShowSenderLines();
@@ -81,6 +82,8 @@ public:
     void PasteRecipient(const QString& clipboardText);
     // The recipient area shows the data-aware fields of an address database.
     bool DatabaseMode() const;
+    // Database mode of this window; set once the window is built.
+    AddressDatabaseMode* AddressDatabase() const { return addressDatabase_; }
     // The recipient's name and street lines as the memo shows them, city,
     // state and the ZIP text as the masked field reads: the plain fields, or
     // in database mode the record on screen.
@@ -150,13 +153,14 @@ private:
     PageSource pageSource_;
     std::function<void(int)> exitHook_;
     QPointer<TF_Help> help_;
+    AddressDatabaseMode* addressDatabase_ = nullptr;
     bool firstShowPending_ = false;
     bool firstShowQueued_ = false;
     bool closed_ = false;
     bool entryPrinted_ = false;
 
     // Pictures and sender.
-    QLabel* image1_ = nullptr;
+    QLabel* productLogo_ = nullptr;
     QLabel* imageCompany_ = nullptr;
     QGroupBox* gbYour_ = nullptr;
     std::array<QLabel*, 5> lblYourAddress_{};
@@ -165,7 +169,7 @@ private:
     QLineEdit* editRe_ = nullptr;
 
     // Recipient, plain and data-bound.
-    QGroupBox* groupBox3_ = nullptr;
+    QGroupBox* recipientGroup_ = nullptr;
     QPushButton* btnPaste_ = nullptr;
     QPushButton* btnClear_ = nullptr;
     QPlainTextEdit* memoAddress_ = nullptr;
@@ -181,7 +185,7 @@ private:
     QPushButton* btnExit_ = nullptr;
 
     // Fees.
-    QGroupBox* groupBox5_ = nullptr;
+    QGroupBox* feeGroup_ = nullptr;
     QLineEdit* editPostage_ = nullptr;
     QLineEdit* editCertFee_ = nullptr;
     QLineEdit* editReturn_ = nullptr;

@@ -1,6 +1,7 @@
 #include "U_Main.h"
 
 #include "AddressText.h"
+#include "AppHelpers.h"
 #include "Branding.h"
 #include "EntryFields.h"
 #include "Text.h"
@@ -30,14 +31,6 @@ constexpr int kFeeFieldWidth = 73;
 constexpr int kFeeFieldHeight = 20;
 constexpr int kFeeFontPixels = 11;
 
-QString Q(const std::string& text) {
-    return QString::fromStdString(text);
-}
-
-std::string S(const QString& text) {
-    return text.toStdString();
-}
-
 QLineEdit* FeeField(QWidget* parent, const char* name) {
     auto* edit = new QLineEdit(parent);
     edit->setObjectName(QString::fromLatin1(name));
@@ -62,17 +55,17 @@ QWidget* TF_Main::BuildPictures() {
     auto* box = new QWidget(this);
     auto* layout = new QVBoxLayout(box);
     layout->setContentsMargins(0, 0, 0, 0);
-    image1_ = new QLabel(box);
-    image1_->setObjectName(QStringLiteral("Image1"));
-    image1_->setFixedSize(257, 57);
-    image1_->setScaledContents(true);
-    image1_->setPixmap(ProductLogo(QSize(257, 57)));
+    productLogo_ = new QLabel(box);
+    productLogo_->setObjectName(QStringLiteral("Image1"));
+    productLogo_->setFixedSize(257, 57);
+    productLogo_->setScaledContents(true);
+    productLogo_->setPixmap(ProductLogo(QSize(257, 57)));
     imageCompany_ = new QLabel(box);
     imageCompany_->setObjectName(QStringLiteral("imageCompany"));
     imageCompany_->setFixedSize(257, 74);
     imageCompany_->setScaledContents(true);
     imageCompany_->setPixmap(MakerLogo(QSize(257, 74)));
-    layout->addWidget(image1_);
+    layout->addWidget(productLogo_);
     layout->addWidget(imageCompany_);
     return box;
 }
@@ -110,26 +103,27 @@ QWidget* TF_Main::BuildCommentAndRe() {
 }
 
 QGroupBox* TF_Main::BuildRecipientGroup() {
-    groupBox3_ = new QGroupBox(QStringLiteral("Addressed To"), this);
-    groupBox3_->setObjectName(QStringLiteral("GroupBox3"));
-    btnPaste_ = new QPushButton(QStringLiteral("P&aste"), groupBox3_);
+    recipientGroup_ = new QGroupBox(QStringLiteral("Addressed To"), this);
+    recipientGroup_->setObjectName(QStringLiteral("GroupBox3"));
+    btnPaste_ = new QPushButton(QStringLiteral("P&aste"), recipientGroup_);
     btnPaste_->setObjectName(QStringLiteral("btnPaste"));
-    btnClear_ = new QPushButton(QStringLiteral("&Clear"), groupBox3_);
+    btnClear_ = new QPushButton(QStringLiteral("&Clear"), recipientGroup_);
     btnClear_->setObjectName(QStringLiteral("btnClear"));
-    memoAddress_ = MakeAddressMemo(groupBox3_, QStringLiteral("memoAddress"), QSize(265, 60));
-    editCity_ = MakeLineEdit(groupBox3_, QStringLiteral("editCity"), kCityMaxLength);
-    editState_ = MakeLineEdit(groupBox3_, QStringLiteral("editState"), kStateMaxLength);
-    editZip_ = MakeZipEdit(groupBox3_, QStringLiteral("editZip"));
+    memoAddress_ = MakeAddressMemo(recipientGroup_, QStringLiteral("memoAddress"), QSize(265, 60));
+    editCity_ = MakeLineEdit(recipientGroup_, QStringLiteral("editCity"), kCityMaxLength);
+    editState_ = MakeLineEdit(recipientGroup_, QStringLiteral("editState"), kStateMaxLength);
+    editZip_ = MakeZipEdit(recipientGroup_, QStringLiteral("editZip"));
 
     // The data-bound twins and the database controls show only while an
     // address database is open.
-    labelDatabaseName_ = NamedLabel(groupBox3_, "labelDatabaseName", QString());
-    labelOrder_ = NamedLabel(groupBox3_, "labelOrder", QString());
-    tzmemoAddress_ = MakeAddressMemo(groupBox3_, QStringLiteral("tzmemoAddress"), QSize(265, 60));
-    tzeditCity_ = MakeLineEdit(groupBox3_, QStringLiteral("tzeditCity"), kCityMaxLength);
-    tzeditState_ = MakeLineEdit(groupBox3_, QStringLiteral("tzeditState"), kStateMaxLength);
-    tzeditZip_ = MakeZipEdit(groupBox3_, QStringLiteral("tzeditZip"));
-    btnExit_ = new QPushButton(QStringLiteral("&Exit"), groupBox3_);
+    labelDatabaseName_ = NamedLabel(recipientGroup_, "labelDatabaseName", QString());
+    labelOrder_ = NamedLabel(recipientGroup_, "labelOrder", QString());
+    tzmemoAddress_ =
+        MakeAddressMemo(recipientGroup_, QStringLiteral("tzmemoAddress"), QSize(265, 60));
+    tzeditCity_ = MakeLineEdit(recipientGroup_, QStringLiteral("tzeditCity"), kCityMaxLength);
+    tzeditState_ = MakeLineEdit(recipientGroup_, QStringLiteral("tzeditState"), kStateMaxLength);
+    tzeditZip_ = MakeZipEdit(recipientGroup_, QStringLiteral("tzeditZip"));
+    btnExit_ = new QPushButton(QStringLiteral("&Exit"), recipientGroup_);
     btnExit_->setObjectName(QStringLiteral("btnExit"));
     for (QWidget* w :
          std::initializer_list<QWidget*>{labelDatabaseName_, labelOrder_, tzmemoAddress_,
@@ -151,7 +145,7 @@ QGroupBox* TF_Main::BuildRecipientGroup() {
     cityRow->addWidget(tzeditCity_, 4);
     cityRow->addWidget(tzeditState_, 1);
     cityRow->addWidget(tzeditZip_, 2);
-    auto* layout = new QVBoxLayout(groupBox3_);
+    auto* layout = new QVBoxLayout(recipientGroup_);
     layout->addLayout(buttons);
     layout->addWidget(memoAddress_);
     layout->addWidget(tzmemoAddress_);
@@ -165,52 +159,53 @@ QGroupBox* TF_Main::BuildRecipientGroup() {
                                             : QString());
     });
     connect(btnClear_, &QPushButton::clicked, this, &TF_Main::ClearRecipient);
-    return groupBox3_;
+    return recipientGroup_;
 }
 
 QGroupBox* TF_Main::BuildFeeGroup() {
-    groupBox5_ = new QGroupBox(this);
-    groupBox5_->setObjectName(QStringLiteral("GroupBox5"));
-    editPostage_ = FeeField(groupBox5_, "editPostage");
-    editCertFee_ = FeeField(groupBox5_, "editCertFee");
-    editReturn_ = FeeField(groupBox5_, "editReturn");
-    cbRestricted_ = new QCheckBox(groupBox5_);
+    feeGroup_ = new QGroupBox(this);
+    feeGroup_->setObjectName(QStringLiteral("GroupBox5"));
+    editPostage_ = FeeField(feeGroup_, "editPostage");
+    editCertFee_ = FeeField(feeGroup_, "editCertFee");
+    editReturn_ = FeeField(feeGroup_, "editReturn");
+    cbRestricted_ = new QCheckBox(feeGroup_);
     cbRestricted_->setObjectName(QStringLiteral("cbRestricted"));
     lblRestricted_ =
-        NamedLabel(groupBox5_, "lblRestricted", QStringLiteral("Restricted Delivery Fee"));
-    editRestricted_ = FeeField(groupBox5_, "editRestricted");
-    editTotal_ = FeeField(groupBox5_, "editTotal");
+        NamedLabel(feeGroup_, "lblRestricted", QStringLiteral("Restricted Delivery Fee"));
+    editRestricted_ = FeeField(feeGroup_, "editRestricted");
+    editTotal_ = FeeField(feeGroup_, "editTotal");
     editTotal_->setReadOnly(true);
     editTotal_->setFocusPolicy(Qt::ClickFocus);
-    btnPrint_ = new QPushButton(QStringLiteral("&Print"), groupBox5_);
+    btnPrint_ = new QPushButton(QStringLiteral("&Print"), feeGroup_);
     btnPrint_->setObjectName(QStringLiteral("btnPrint"));
-    auto* shape2 = new QFrame(groupBox5_);
-    shape2->setObjectName(QStringLiteral("Shape2"));
-    shape2->setFixedSize(kFeeFieldWidth, 2);
-    shape2->setAutoFillBackground(true);
-    QPalette red = shape2->palette();
+    // The red rule between the fees and their total.
+    auto* totalRule = new QFrame(feeGroup_);
+    totalRule->setObjectName(QStringLiteral("Shape2"));
+    totalRule->setFixedSize(kFeeFieldWidth, 2);
+    totalRule->setAutoFillBackground(true);
+    QPalette red = totalRule->palette();
     red.setColor(QPalette::Window, Qt::red);
-    shape2->setPalette(red);
+    totalRule->setPalette(red);
 
-    auto* grid = new QGridLayout(groupBox5_);
+    auto* grid = new QGridLayout(feeGroup_);
     grid->setVerticalSpacing(2);
-    grid->addWidget(NamedLabel(groupBox5_, "Label1", QStringLiteral("Postage")), 0, 1);
+    grid->addWidget(NamedLabel(feeGroup_, "Label1", QStringLiteral("Postage")), 0, 1);
     grid->addWidget(editPostage_, 0, 2);
-    grid->addWidget(NamedLabel(groupBox5_, "Label2", QStringLiteral("Certified Fee")), 1, 1);
+    grid->addWidget(NamedLabel(feeGroup_, "Label2", QStringLiteral("Certified Fee")), 1, 1);
     grid->addWidget(editCertFee_, 1, 2);
-    grid->addWidget(NamedLabel(groupBox5_, "Label5", QStringLiteral("Return Receipt")), 2, 1);
+    grid->addWidget(NamedLabel(feeGroup_, "Label5", QStringLiteral("Return Receipt")), 2, 1);
     grid->addWidget(editReturn_, 2, 2);
     grid->addWidget(cbRestricted_, 3, 0);
     grid->addWidget(lblRestricted_, 3, 1);
     grid->addWidget(editRestricted_, 3, 2);
-    grid->addWidget(shape2, 4, 2);
-    grid->addWidget(NamedLabel(groupBox5_, "Label9", QStringLiteral("Total")), 5, 1);
+    grid->addWidget(totalRule, 4, 2);
+    grid->addWidget(NamedLabel(feeGroup_, "Label9", QStringLiteral("Total")), 5, 1);
     grid->addWidget(editTotal_, 5, 2);
     grid->addWidget(btnPrint_, 5, 3);
     grid->setColumnStretch(1, 1);
 
     connect(cbRestricted_, &QCheckBox::clicked, this, &TF_Main::cbRestrictedClick);
-    return groupBox5_;
+    return feeGroup_;
 }
 
 void TF_Main::SetTabOrder() {

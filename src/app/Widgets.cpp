@@ -5,6 +5,8 @@
 #include <QContextMenuEvent>
 #include <QDialog>
 #include <QDropEvent>
+#include <QGroupBox>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
@@ -13,10 +15,55 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
 #include <QTimer>
 #include <QValidator>
 
 namespace vell3 {
+
+void CentreOnScreen(QWidget* window) {
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->availableGeometry();
+        window->move(area.center() - QPoint(window->width() / 2, window->height() / 2));
+    }
+}
+
+void SetUpModalDialog(QDialog* dialog, const char* name, const QString& title) {
+    dialog->setObjectName(QString::fromLatin1(name));
+    dialog->setWindowTitle(title);
+    dialog->setModal(true);
+}
+
+QLabel* MakeExplanation(QDialog* dialog, const QString& text, Qt::Alignment alignment) {
+    auto* explanation = new QLabel(text, dialog);
+    explanation->setObjectName(QStringLiteral("lblExplanation"));
+    explanation->setWordWrap(true);
+    explanation->setAlignment(alignment);
+    return explanation;
+}
+
+QLabel* HintedLabel(QWidget* parent, const char* name, const QString& text, const char* hint) {
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(QString::fromLatin1(name));
+    label->setToolTip(QString::fromLatin1(hint));
+    return label;
+}
+
+RadioPair MakeRadioPair(QWidget* parent, const char* name, const QString& title,
+                        const RadioItem& first, const RadioItem& second) {
+    RadioPair pair;
+    pair.group = new QGroupBox(title, parent);
+    pair.group->setObjectName(QString::fromLatin1(name));
+    pair.first = new QRadioButton(first.caption, pair.group);
+    pair.first->setObjectName(QString::fromLatin1(first.name));
+    pair.second = new QRadioButton(second.caption, pair.group);
+    pair.second->setObjectName(QString::fromLatin1(second.name));
+    auto* columns = new QHBoxLayout(pair.group);
+    columns->addWidget(pair.first);
+    columns->addWidget(pair.second);
+    return pair;
+}
 
 QHBoxLayout* MakeOkCancelRow(QDialog* dialog, ButtonRow placement) {
     auto* btnOK = new QPushButton(QStringLiteral("OK"), dialog);

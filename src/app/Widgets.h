@@ -5,9 +5,11 @@
 #include <QString>
 
 class QDialog;
+class QGroupBox;
 class QHBoxLayout;
 class QLineEdit;
 class QPlainTextEdit;
+class QRadioButton;
 class QWidget;
 
 namespace vell3 {
@@ -30,6 +32,32 @@ int TypedLengthLimit(const QLineEdit* edit);
 QLineEdit* MakeZipEdit(QWidget* parent, const QString& name);
 // A name and street field: wraps at its width, no scroll bars, four lines.
 QPlainTextEdit* MakeAddressMemo(QWidget* parent, const QString& name, QSize size);
+
+// A modal dialog of that object name and title.
+void SetUpModalDialog(QDialog* dialog, const char* name, const QString& title);
+
+// The word-wrapped explanation a dialog opens with ("lblExplanation").
+QLabel* MakeExplanation(QDialog* dialog, const QString& text, Qt::Alignment alignment);
+
+// A label of that object name whose hint (tool tip) says more.
+QLabel* HintedLabel(QWidget* parent, const char* name, const QString& text, const char* hint);
+
+// A titled group of two radio buttons side by side.
+struct RadioPair {
+    QGroupBox* group = nullptr;
+    QRadioButton* first = nullptr;
+    QRadioButton* second = nullptr;
+};
+struct RadioItem {
+    const char* name;
+    QString caption;
+};
+RadioPair MakeRadioPair(QWidget* parent, const char* name, const QString& title,
+                        const RadioItem& first, const RadioItem& second);
+
+// Moves a window of its present size to the middle of the primary screen's
+// free area.
+void CentreOnScreen(QWidget* window);
 
 // The "OK" (default, accepts) and "Cancel" (rejects) buttons of a dialog, named
 // btnOK and btnCancel, in a row of their own.

@@ -21,7 +21,9 @@ inline constexpr int kQuarterLeft = 2700;
 
 inline constexpr const char* kOcrFace = "OCR A Extended";
 inline constexpr const char* kExtraLabelYes = "Yes";
+// The two addresses the extra label can carry.
 inline constexpr const char* kExtraLabelAddressedTo = "Addressed To";
+inline constexpr const char* kExtraLabelYourAddress = "Your Name and Address";
 
 // Device height of a font size: -(points x dpi / 72), halves away from zero.
 int FontHeightFor(int points, int dpiY);

@@ -10,6 +10,10 @@ namespace vell3::report {
 
 class ReportRenderer;
 
+// The name a report's print job carries in the printer's queue, whichever
+// program sends it.
+inline constexpr const char* kReportPrintJobName = "ReportPrinter Report";
+
 // Draws pages fromPage..toPage (from 1; 0 for the first or the last page) of
 // a report onto a paged device (a printer or a PDF writer) whose origin is the
 // paper's top-left corner. progress is told each page before it is drawn and

@@ -13,6 +13,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPrinter>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStringList>
@@ -37,6 +38,7 @@ public:
         QString title;
         QString text;
         QStringList captions;
+        bool underHourglass = false; // an override cursor stood when it showed
     };
 
     std::deque<int> threeWayAnswers;
@@ -49,58 +51,69 @@ public:
     QList<QUrl> openedUrls;
 
     void Information(QWidget*, const QString& text) override {
-        calls.append({QStringLiteral("Information"), QStringLiteral("Information"), text, {}});
+        Record({QStringLiteral("Information"), QStringLiteral("Information"), text, {}});
     }
     void Error(QWidget*, const QString& text) override {
-        calls.append({QStringLiteral("Error"), QStringLiteral("Error"), text, {}});
+        Record({QStringLiteral("Error"), QStringLiteral("Error"), text, {}});
     }
     bool ConfirmYesNo(QWidget*, const QString& text) override {
-        calls.append({QStringLiteral("Confirm"), QStringLiteral("Confirm"), text, {}});
+        Record({QStringLiteral("Confirm"), QStringLiteral("Confirm"), text, {}});
         return Pop(confirmAnswers, false);
     }
     bool ConfirmOkCancel(QWidget*, const QString& text) override {
-        calls.append({QStringLiteral("ConfirmOkCancel"), QStringLiteral("Confirm"), text, {}});
+        Record({QStringLiteral("ConfirmOkCancel"), QStringLiteral("Confirm"), text, {}});
         return Pop(confirmAnswers, false);
     }
     Answer ConfirmYesNoCancel(QWidget*, const QString& text) override {
-        calls.append({QStringLiteral("Confirm"), QStringLiteral("Confirm"), text, {}});
+        Record({QStringLiteral("Confirm"), QStringLiteral("Confirm"), text, {}});
         return Pop(confirmThreeAnswers, Answer::Cancel);
     }
     QString OpenFileName(QWidget*, const QString& title, const QString&, const QString&) override {
-        calls.append({QStringLiteral("OpenFile"), title, {}, {}});
+        Record({QStringLiteral("OpenFile"), title, {}, {}});
         return Pop(fileAnswers, QString());
     }
     QString OpenOrNewFileName(QWidget*, const QString& title, const QString& folder, const QString&,
                               const QString&) override {
-        calls.append({QStringLiteral("OpenFile"), title, folder, {}});
+        Record({QStringLiteral("OpenFile"), title, folder, {}});
         return Pop(fileAnswers, QString());
     }
     // The save dialog's call keeps the folder or file name it proposed as its text.
     QString SaveFileName(QWidget*, const QString& title, const QString& proposed,
                          const QString&) override {
-        calls.append({QStringLiteral("SaveFile"), title, proposed, {}});
+        Record({QStringLiteral("SaveFile"), title, proposed, {}});
         return Pop(fileAnswers, QString());
     }
     void Halted(QWidget*, const QString& text) override {
-        calls.append({QStringLiteral("Halted"), QStringLiteral("Program halted."), text, {}});
+        Record({QStringLiteral("Halted"), QStringLiteral("Program halted."), text, {}});
     }
     int AskThreeWay(QWidget*, const QString& title, const QString& message,
                     const QStringList& captions) override {
-        calls.append({QStringLiteral("AskThreeWay"), title, message, captions});
+        Record({QStringLiteral("AskThreeWay"), title, message, captions});
         return Pop(threeWayAnswers, 2);
     }
     bool PrinterSetup(QWidget*, QPrinter&) override {
-        calls.append({QStringLiteral("PrinterSetup"), {}, {}, {}});
+        Record({QStringLiteral("PrinterSetup"), {}, {}, {}});
         return acceptPrinterSetup;
     }
     bool OutputOptions(QWidget*, QPrinter&, int pageCount) override {
-        calls.append({QStringLiteral("OutputOptions"),
-                      QStringLiteral("Output Options"),
-                      QString::number(pageCount),
-                      {}});
+        Record({QStringLiteral("OutputOptions"),
+                QStringLiteral("Output Options"),
+                QString::number(pageCount),
+                {}});
         return acceptOutputOptions;
     }
     void OpenUrl(const QUrl& url) override { openedUrls.append(url); }
+
+    // The kinds of the calls that showed under the hourglass: none may.
+    QStringList ShownUnderHourglass() const {
+        QStringList kinds;
+        for (const Call& call : calls) {
+            if (call.underHourglass) {
+                kinds.append(call.kind);
+            }
+        }
+        return kinds;
+    }
 
     QStringList Kinds() const {
         QStringList kinds;
@@ -111,6 +124,11 @@ public:
     }
 
 private:
+    void Record(Call call) {
+        call.underHourglass = QGuiApplication::overrideCursor() != nullptr;
+        calls.append(std::move(call));
+    }
+
     template <typename T> static T Pop(std::deque<T>& queue, T fallback) {
         if (queue.empty()) {
             return fallback;
@@ -143,7 +161,9 @@ public:
 private:
     void Poll() {
         auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        if (dialog == nullptr || dialog == handled_ || !dialog->isVisible()) {
+        // A progress window asks nothing; the test reaches it itself.
+        if (dialog == nullptr || dialog == handled_ || !dialog->isVisible() ||
+            qobject_cast<QProgressDialog*>(dialog) != nullptr) {
             return;
         }
         handled_ = dialog;
@@ -166,7 +186,9 @@ private:
     QTimer timer_;
     std::deque<std::pair<QString, Step>> steps_;
     QStringList seen_;
-    QDialog* handled_ = nullptr;
+    // Cleared when the dialog goes, so that the next one, perhaps at the same
+    // address, counts as new.
+    QPointer<QDialog> handled_;
 };
 
 template <typename T> T* Child(QObject* parent, const char* name) {

@@ -3,11 +3,12 @@
 // tables of other tools and other programs.
 
 #include "DatabaseFixture.h"
+#include "PrintTestSupport.h"
 
 #include "AddressTable.h"
 #include "EntryFields.h"
 #include "LabelNumber.h"
-#include "U_Mailer.h"
+#include "dialogs/U_Mailer.h"
 
 #include <QCheckBox>
 #include <QProgressDialog>
@@ -41,7 +42,12 @@ private slots:
         f_ = std::make_unique<DatabaseFixture>();
         QVERIFY(f_->StartDatabase());
     }
-    void cleanup() { f_.reset(); }
+    void cleanup() {
+        // No box or dialog of the test showed under the hourglass.
+        const QStringList underHourglass = f_ ? f_->prompts.ShownUnderHourglass() : QStringList();
+        f_.reset();
+        QCOMPARE(underHourglass, QStringList());
+    }
 
     // A name without extension: the new file gets ".dbf", the four fields of
     // database mode and one blank record; the plain fields keep their texts.
@@ -553,6 +559,42 @@ private slots:
         QCOMPARE(rows.size(), 1);
         QCOMPARE(rows[0].toObject().value("MAILERNUM").toString(), Grouped("00000001"));
         QCOMPARE(f.Order(), QStringLiteral("2/2"));
+    }
+
+    // Mass Print keeps Print's rule: each mailer goes to the printer under the
+    // hourglass, while neither the Mailer Number dialog nor a box shows under
+    // it, and none stays after the run. Here the second mailer is refused for
+    // the unset customer ID.
+    void massPrintShowsNothingUnderTheHourglass() {
+        DatabaseFixture& f = *f_;
+        QVERIFY(MakeWithDbf(f.Path("glass.dbf"), "db3"));
+        f.OpenDatabase(f.Path("glass.dbf"));
+        RecordedPrints prints;
+        f.window->SetPageSource(prints.Source());
+        QList<bool> dialogUnderHourglass;
+        ModalDriver driver;
+        driver.Expect("TF_Mailer", [&](QDialog* dialog) {
+            dialogUnderHourglass.append(QApplication::overrideCursor() != nullptr);
+            Click(dialog, "btnOK");
+        });
+        driver.Expect("TF_Mailer", [&](QDialog* dialog) {
+            dialogUnderHourglass.append(QApplication::overrideCursor() != nullptr);
+            Child<QLineEdit>(dialog, "editCustID")->setText(QStringLiteral("00-000-0000"));
+            Click(dialog, "btnOK");
+        });
+        f.prompts.confirmAnswers = {true};
+        f.window->findChild<QAction*>("MIMassPrint")->trigger();
+        QVERIFY(driver.Done());
+        QCOMPARE(dialogUnderHourglass, (QList<bool>{false, false}));
+        QCOMPARE(prints.hourglass, std::vector<bool>{true});
+        QCOMPARE(prints.Printed().size(), size_t(1));
+        QCOMPARE(f.prompts.Kinds(), (QStringList{"OpenFile", "Confirm", "Error"}));
+        QCOMPARE(f.prompts.calls.last().text,
+                 QStringLiteral("You can not print a Mailer with \"00-000-0000\" as a Customer "
+                                "ID. (DUNS No.)\nPlease enter in a Customer ID (DUNS No.), and "
+                                "try again."));
+        QCOMPARE(f.prompts.ShownUnderHourglass(), QStringList());
+        QVERIFY(QApplication::overrideCursor() == nullptr);
     }
 
     // An edit in hand is written before the run, also when the question is

@@ -84,8 +84,11 @@ private slots:
     }
 
     void cleanup() {
+        // No box or dialog of the test showed under the hourglass.
+        const QStringList underHourglass = f_ ? f_->prompts.ShownUnderHourglass() : QStringList();
         f_.reset();
         engine_.reset();
+        QCOMPARE(underHourglass, QStringList());
     }
 
     void emptyLog_data() {

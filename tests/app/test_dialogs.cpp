@@ -5,12 +5,12 @@
 #include "Prompts.h"
 
 #include "RegistrationForm.h"
-#include "U_About.h"
-#include "U_Align.h"
-#include "U_AskThreeWay.h"
-#include "U_ExtraLabel.h"
-#include "U_Mailer.h"
-#include "U_PrintBarCode.h"
+#include "dialogs/U_About.h"
+#include "dialogs/U_Align.h"
+#include "dialogs/U_AskThreeWay.h"
+#include "dialogs/U_ExtraLabel.h"
+#include "dialogs/U_Mailer.h"
+#include "dialogs/U_PrintBarCode.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -3,7 +3,7 @@
 
 #include "MainFixture.h"
 
-#include "U_About.h"
+#include "dialogs/U_About.h"
 
 #include <QImage>
 #include <QLabel>

@@ -7,8 +7,8 @@
 #include "EntryFields.h"
 #include "LabelNumber.h"
 #include "TTzDbf.h"
-#include "U_Mailer.h"
 #include "Widgets.h"
+#include "dialogs/U_Mailer.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -71,7 +71,13 @@ private slots:
         fixture_ = std::make_unique<MainFixture>();
         QVERIFY(fixture_->Start());
     }
-    void cleanup() { fixture_.reset(); }
+    void cleanup() {
+        // No box or dialog of the test showed under the hourglass.
+        const QStringList underHourglass =
+            fixture_ ? fixture_->prompts.ShownUnderHourglass() : QStringList();
+        fixture_.reset();
+        QCOMPARE(underHourglass, QStringList());
+    }
 
     void startFillsFeesFromDefaults() {
         MainFixture& f = *fixture_;
@@ -164,7 +170,7 @@ private slots:
         postage->setFocus(Qt::TabFocusReason);
         postage->selectAll();
         QTest::keyClicks(postage, "5");
-        QCOMPARE(f.window->FeeTexts()[0], QStringLiteral("5"));
+        QCOMPARE(f.window->FeeTexts().postage, QStringLiteral("5"));
         QCOMPARE(f.Edit("editTotal")->text(), Money(k10, "4.64"));
     }
 

@@ -7,6 +7,7 @@
 
 #include "CmdPrint.h"
 #include "DbfDate.h"
+#include "EngineErrorHalt.h"
 #include "LabelNumber.h"
 #include "LocaleDates.h"
 #include "LogTable.h"
@@ -71,8 +72,11 @@ private slots:
     }
 
     void cleanup() {
+        // No box or dialog of the test showed under the hourglass.
+        const QStringList underHourglass = f_ ? f_->prompts.ShownUnderHourglass() : QStringList();
         f_.reset();
         engine_.reset();
+        QCOMPARE(underHourglass, QStringList());
     }
 
     void printMenuItemsAreOn() {
@@ -257,8 +261,8 @@ private slots:
         f.TypeAndLeave("editComment", QStringLiteral("Final notice"));
         f.TypeAndLeave("editRe", QStringLiteral("Account 42"));
         f.TypeAndLeave("editPostage", QStringLiteral("1.5"));
-        const std::array<QString, 5> fees = f.window->FeeTexts();
-        QVERIFY2(fees[0].startsWith(' '), qPrintable(fees[0]));
+        const FeeFieldTexts fees = f.window->FeeTexts();
+        QVERIFY2(fees.postage.startsWith(' '), qPrintable(fees.postage));
 
         Click(f.window.get(), "btnPrint");
         QVERIFY(f.prompts.calls.isEmpty());
@@ -276,11 +280,11 @@ private slots:
         const QString number = row["mailernum"].toString();
         QCOMPARE(number.size(), 24);
         QCOMPARE(number, Grouped("123456789", "00000042"));
-        QCOMPARE(row["postage"].toString(), fees[0]);
-        QCOMPARE(row["certified"].toString(), fees[1]);
-        QCOMPARE(row["return"].toString(), fees[2]);
+        QCOMPARE(row["postage"].toString(), fees.postage);
+        QCOMPARE(row["certified"].toString(), fees.certified);
+        QCOMPARE(row["return"].toString(), fees.returnReceipt);
         QCOMPARE(row["restricted"].toString(), QString());
-        QCOMPARE(row["total"].toString(), fees[4]);
+        QCOMPARE(row["total"].toString(), fees.total);
         QVERIFY(row["total"].toString().startsWith(' '));
         QCOMPARE(row["comments"].toString(), QStringLiteral("Final notice"));
         QCOMPARE(row["re"].toString(), QStringLiteral("Account 42"));
@@ -322,6 +326,28 @@ private slots:
         QCOMPARE(engine_->errors.size(), size_t(1));
         QVERIFY(prints_.Printed().empty());
         QVERIFY(!f.window->EntryLooksPrinted());
+        QVERIFY(QApplication::overrideCursor() == nullptr);
+    }
+
+    // The program's halt on an engine error met under the hourglass shows its
+    // box without it.
+    void haltDuringPrintShowsWithoutTheHourglass() {
+        MainFixture& f = *f_;
+        f.settings.ShowMailerBeforePrint = false;
+        QFile log(LogPath());
+        QVERIFY(log.open(QIODevice::WriteOnly));
+        log.write("this is not a dBASE table at all, only some text");
+        log.close();
+        QList<int> exits;
+        f.window->SetExitHook([&](int code) { exits.append(code); });
+        {
+            const EngineErrorsHaltTheProgram halt(*f.window);
+            Click(f.window.get(), "btnPrint");
+        }
+        QCOMPARE(exits.size(), qsizetype(1));
+        QCOMPARE(f.prompts.Kinds(), QStringList{"Halted"});
+        QCOMPARE(f.prompts.ShownUnderHourglass(), QStringList());
+        QVERIFY(prints_.Printed().empty());
         QVERIFY(QApplication::overrideCursor() == nullptr);
     }
 

@@ -6,7 +6,7 @@
 
 #include "LogReportRun.h"
 #include "TTzDbf.h"
-#include "U_ReportPreview.h"
+#include "dialogs/U_ReportPreview.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -128,7 +128,13 @@ private slots:
         printer.setOutputFileName(PdfFile());
     }
 
-    void cleanup() { fixture_.reset(); }
+    void cleanup() {
+        // No box or dialog of the test showed under the hourglass.
+        const QStringList underHourglass =
+            fixture_ ? fixture_->prompts.ShownUnderHourglass() : QStringList();
+        fixture_.reset();
+        QCOMPARE(underHourglass, QStringList());
+    }
 
     void firmMailingBookJoinsBothSubmenus() {
         for (const char* menu : {"PrintReport1", "PreviewReport1"}) {
@@ -297,8 +303,8 @@ private slots:
             QVERIFY(dialog->windowState() & Qt::WindowMaximized);
             // The index is open while the preview shows.
             QVERIFY(QFile::exists(ReportsFolder() + "report3.@S@"));
-            auto* preview = static_cast<report::TF_ReportPreview*>(dialog);
-            report::PreviewPages* pages = preview->Pages();
+            auto* preview = static_cast<TF_ReportPreview*>(dialog);
+            PreviewPages* pages = preview->Pages();
             QCOMPARE(pages->Zoom(), 1.0);
             QCOMPARE(Child<QComboBox>(dialog, "cbZoom")->currentText(), QStringLiteral("100 %"));
             QCOMPARE(Child<QLabel>(dialog, "lblPageCount")->text(), QStringLiteral("of 14"));

@@ -150,9 +150,13 @@ private slots:
         }
     }
     void cleanup() {
+        // No box or dialog of the test showed under the hourglass.
+        const QStringList underHourglass =
+            prompts_ ? (*prompts_).ShownUnderHourglass() : QStringList();
         window_.reset();
         prompts_.reset();
         settings_.reset();
+        QCOMPARE(underHourglass, QStringList());
     }
 
     void importIntoANewDatabase() {

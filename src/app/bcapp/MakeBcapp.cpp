@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -50,6 +51,24 @@ public:
         Line(right, top, right, bottom);
         Line(right, bottom, left, bottom);
         Line(left, bottom, left, top);
+    }
+
+    // A section's heading in the large bold font; what follows is in the body
+    // font. The place below the heading.
+    int Heading(int x, int y, const std::string& title) {
+        Font(15, true);
+        Text(x, y, title);
+        Font(12, false);
+        return y + 30;
+    }
+
+    // Lines of running text one under the other; the place below them.
+    int Paragraph(int x, int y, std::initializer_list<const char*> lines) {
+        for (const char* line : lines) {
+            Text(x, y, line);
+            y += 18;
+        }
+        return y;
     }
 
     // A caption with a line to write on, from the caption's end to `right`.
@@ -98,22 +117,15 @@ void Draw(Form& form) {
     y += 16;
 
     form.Font(12, false);
-    const char* intro[] = {
-        "A mailer that prints the 20-digit special-services label number and its bar code on",
-        "certified mail forms must register with the U.S. Postal Service. Fill in this form,",
-        "sign it and forward it to the U.S. Postal Service through your postal business",
-        "representative or your local Business Mail Entry unit. Keep a copy for your records.",
-    };
-    for (const char* line : intro) {
-        form.Text(kLeft, y, line);
-        y += 18;
-    }
+    y = form.Paragraph(
+        kLeft, y,
+        {"A mailer that prints the 20-digit special-services label number and its bar code on",
+         "certified mail forms must register with the U.S. Postal Service. Fill in this form,",
+         "sign it and forward it to the U.S. Postal Service through your postal business",
+         "representative or your local Business Mail Entry unit. Keep a copy for your records."});
     y += 16;
 
-    form.Font(15, true);
-    form.Text(kLeft, y, "1. Mailer (sender)");
-    y += 30;
-    form.Font(12, false);
+    y = form.Heading(kLeft, y, "1. Mailer (sender)");
     form.Field(kLeft + 10, y, "Company name", kRight);
     y += 36;
     form.Field(kLeft + 10, y, "Street address", kRight);
@@ -125,10 +137,7 @@ void Draw(Form& form) {
     form.Field(kLeft + 10, y, "Mailing location, if other than above", kRight);
     y += 44;
 
-    form.Font(15, true);
-    form.Text(kLeft, y, "2. Contact");
-    y += 30;
-    form.Font(12, false);
+    y = form.Heading(kLeft, y, "2. Contact");
     form.Field(kLeft + 10, y, "Contact name", (kLeft + kRight) / 2 - 10);
     form.Field((kLeft + kRight) / 2 + 10, y, "Title", kRight);
     y += 36;
@@ -136,10 +145,7 @@ void Draw(Form& form) {
     form.Field((kLeft + kRight) / 2 + 10, y, "E-mail", kRight);
     y += 44;
 
-    form.Font(15, true);
-    form.Text(kLeft, y, "3. Printing");
-    y += 30;
-    form.Font(12, false);
+    y = form.Heading(kLeft, y, "3. Printing");
     form.Text(kLeft + 10, y, "Software: Vell3 Certified Mail");
     y += 24;
     form.Text(kLeft + 10, y, "Bar code: Code 128, 20-digit label number (service type 71)");
@@ -149,19 +155,12 @@ void Draw(Form& form) {
     form.Field(kLeft + 10, y, "Estimated mailpieces per year", kRight);
     y += 44;
 
-    form.Font(15, true);
-    form.Text(kLeft, y, "4. Certification");
-    y += 30;
-    form.Font(12, false);
-    const char* certify[] = {
-        "I certify that the bar codes printed under this DUNS number will meet the postal",
-        "service's requirements and that each identifier serial number will stay unique for",
-        "at least two years.",
-    };
-    for (const char* line : certify) {
-        form.Text(kLeft + 10, y, line);
-        y += 18;
-    }
+    y = form.Heading(kLeft, y, "4. Certification");
+    y = form.Paragraph(
+        kLeft + 10, y,
+        {"I certify that the bar codes printed under this DUNS number will meet the postal",
+         "service's requirements and that each identifier serial number will stay unique for",
+         "at least two years."});
     y += 36;
     form.Line(kLeft + 10, y, (kLeft + kRight) / 2 + 60, y);
     form.Line((kLeft + kRight) / 2 + 100, y, kRight, y);

@@ -41,48 +41,26 @@ protected:
     }
 };
 
-QLabel* HintedLabel(QWidget* parent, const char* name, const QString& text, const char* hint) {
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(QString::fromLatin1(name));
-    label->setToolTip(QString::fromLatin1(hint));
-    return label;
-}
-
 } // namespace
 
 TF_PrintBarCode::TF_PrintBarCode(AppSettings& settings, Prompts& prompts, QWidget* parent)
     : QDialog(parent), settings_(settings), prompts_(prompts) {
-    setObjectName(QStringLiteral("TF_PrintBarCode"));
-    setWindowTitle(QStringLiteral("Print Bar Code's"));
-    setModal(true);
+    SetUpModalDialog(this, "TF_PrintBarCode", QStringLiteral("Print Bar Code's"));
 
-    auto* explanation = new QLabel(
+    auto* explanation = MakeExplanation(
+        this,
         QStringLiteral("Please enter the starting Identifier Serial Number, and how many labels "
                        "you will be printing Bar Code's on."),
-        this);
-    explanation->setObjectName(QStringLiteral("lblExplanation"));
-    explanation->setWordWrap(true);
+        Qt::AlignLeft | Qt::AlignVCenter);
 
-    editCustID_ = MakeMaskedEdit(this, QStringLiteral("editCustID"), kCustIdMask, kCustIdLength);
-    editCustID_->setToolTip(QString::fromLatin1(kSerialHint));
-    editCustID_->setText(QString::fromStdString(settings_.CustID));
-    editSerialNum_ =
-        MakeMaskedEdit(this, QStringLiteral("editSerialNum"), kSerialMask, kSerialLength);
-    editSerialNum_->setToolTip(QString::fromLatin1(kSerialHint));
-    editSerialNum_->setText(QString::fromStdString(settings_.SerialNum));
+    auto* fields = new QGridLayout;
+    const BarCodeNumberEdits edits = AddBarCodeNumberRows(this, fields, settings_);
+    editCustID_ = edits.custId;
+    editSerialNum_ = edits.serial;
     auto* spin = new LabelCountSpin(this);
     spin->setObjectName(QStringLiteral("editNumLabels"));
     spin->setValue(kMinimumLabels);
     editNumLabels_ = spin;
-
-    auto* fields = new QGridLayout;
-    fields->addWidget(
-        HintedLabel(this, "lblCustID", QStringLiteral("Customer ID (DUNS #)"), kCustIdHint), 0, 0);
-    fields->addWidget(editCustID_, 0, 1);
-    fields->addWidget(HintedLabel(this, "lblSerialNum",
-                                  QStringLiteral("Enter Identifier Serial Number"), kSerialHint),
-                      1, 0);
-    fields->addWidget(editSerialNum_, 1, 1);
     fields->addWidget(
         HintedLabel(this, "lblNumLabels", QStringLiteral("Number of Labels"), kCustIdHint), 2, 0);
     fields->addWidget(editNumLabels_, 2, 1);

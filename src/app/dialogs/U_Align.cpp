@@ -89,19 +89,15 @@ int AlignSpinValue(const QString& text) {
 }
 
 TF_Align::TF_Align(AppSettings& settings, QWidget* parent) : QDialog(parent), settings_(settings) {
-    setObjectName(QStringLiteral("TF_Align"));
-    setWindowTitle(QStringLiteral("Printer Alignment"));
-    setModal(true);
+    SetUpModalDialog(this, "TF_Align", QStringLiteral("Printer Alignment"));
 
-    auto* explanation = new QLabel(
+    auto* explanation = MakeExplanation(
+        this,
         QStringLiteral("The numbers below will move the text on the form either 1/100\" to the "
                        "right if a negative number or to the left if a positive number.  It also "
                        "can move the text  1/100\" up if a positive number and down if a "
                        "negative number."),
-        this);
-    explanation->setObjectName(QStringLiteral("lblExplanation"));
-    explanation->setWordWrap(true);
-    explanation->setAlignment(Qt::AlignCenter);
+        Qt::AlignCenter);
 
     spinLeftRight_ = AlignSpin(this, QStringLiteral("spinLeftRight"), settings_.AlignLeftRight);
     spinUpDown_ = AlignSpin(this, QStringLiteral("SpinUpDown"), settings_.AlignTopBottom);

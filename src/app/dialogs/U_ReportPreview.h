@@ -13,13 +13,13 @@ class QPrinter;
 class QPushButton;
 class QSpinBox;
 
-namespace vell3 {
-class Prompts;
+namespace vell3::report {
+class ReportRenderer;
 }
 
-namespace vell3::report {
+namespace vell3 {
 
-class ReportRenderer;
+class Prompts;
 
 // The pages of a report one under the other, drawn only as they come into
 // view (a few recent ones kept as pictures), so that a report of thousands of
@@ -27,7 +27,7 @@ class ReportRenderer;
 class PreviewPages : public QAbstractScrollArea {
     Q_OBJECT
 public:
-    explicit PreviewPages(ReportRenderer& renderer, QWidget* parent = nullptr);
+    explicit PreviewPages(report::ReportRenderer& renderer, QWidget* parent = nullptr);
 
     double Zoom() const { return zoom_; }
     void SetZoom(double zoom);
@@ -54,7 +54,7 @@ private:
     void UpdateScrollBars();
     const QImage& PageImage(int page);
 
-    ReportRenderer& renderer_;
+    report::ReportRenderer& renderer_;
     double zoom_ = 1.0;
     std::list<std::pair<int, QImage>> cache_; // most recent first
     int pagesDrawn_ = 0;
@@ -67,7 +67,7 @@ private:
 class TF_ReportPreview : public QDialog {
     Q_OBJECT
 public:
-    TF_ReportPreview(ReportRenderer& renderer, Prompts& prompts, QPrinter& printer,
+    TF_ReportPreview(report::ReportRenderer& renderer, Prompts& prompts, QPrinter& printer,
                      QWidget* parent = nullptr);
 
     PreviewPages* Pages() const { return pages_; }
@@ -78,7 +78,7 @@ private:
     void StepZoom(int direction);
     void btnPrintClick();
 
-    ReportRenderer& renderer_;
+    report::ReportRenderer& renderer_;
     Prompts& prompts_;
     QPrinter& printer_;
     PreviewPages* pages_ = nullptr;
@@ -87,4 +87,4 @@ private:
     QComboBox* cbZoom_ = nullptr;
 };
 
-} // namespace vell3::report
+} // namespace vell3

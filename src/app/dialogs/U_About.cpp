@@ -5,11 +5,9 @@
 #include "Widgets.h"
 
 #include <QFrame>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QPixmap>
 #include <QPushButton>
-#include <QScreen>
 #include <QTimer>
 #include <QUrl>
 
@@ -41,13 +39,6 @@ void MakeRedBold(QLabel* label) {
     label->setPalette(colors);
 }
 
-void CentreOnScreen(QWidget* window) {
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        const QRect area = screen->availableGeometry();
-        window->move(area.center() - QPoint(window->width() / 2, window->height() / 2));
-    }
-}
-
 } // namespace
 
 QString VersionLabelText(const QString& fileVersion) {
@@ -69,22 +60,22 @@ TF_About::TF_About(const AppSettings& settings, Prompts& prompts, int splashMode
     // Frameless: the window carries no title of its own.
     setFixedSize(kWidth, kHeight);
 
-    panel1_ = new QFrame(this);
-    panel1_->setObjectName(QStringLiteral("Panel1"));
-    panel1_->setFrameStyle(QFrame::Box | QFrame::Raised);
-    panel1_->setLineWidth(2);
-    panel1_->setGeometry(0, 0, kWidth, kHeight);
+    outerFrame_ = new QFrame(this);
+    outerFrame_->setObjectName(QStringLiteral("Panel1"));
+    outerFrame_->setFrameStyle(QFrame::Box | QFrame::Raised);
+    outerFrame_->setLineWidth(2);
+    outerFrame_->setGeometry(0, 0, kWidth, kHeight);
 
-    panelMain_ = new QFrame(panel1_);
+    panelMain_ = new QFrame(outerFrame_);
     panelMain_->setObjectName(QStringLiteral("panelMain"));
     panelMain_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     panelMain_->setGeometry(7, 7, 290, 250);
 
-    image1_ = new QLabel(panelMain_);
-    image1_->setObjectName(QStringLiteral("Image1"));
-    image1_->setGeometry(14, 2, 257, 57);
-    image1_->setScaledContents(true);
-    image1_->setPixmap(ProductLogo(QSize(257, 57)));
+    productLogo_ = new QLabel(panelMain_);
+    productLogo_->setObjectName(QStringLiteral("Image1"));
+    productLogo_->setGeometry(14, 2, 257, 57);
+    productLogo_->setScaledContents(true);
+    productLogo_->setPixmap(ProductLogo(QSize(257, 57)));
 
     imageCompany_ = new QLabel(panelMain_);
     imageCompany_->setObjectName(QStringLiteral("imageCompany"));
@@ -117,17 +108,17 @@ TF_About::TF_About(const AppSettings& settings, Prompts& prompts, int splashMode
                              QString::fromUtf8(designed.rights));
     MakeRedBold(labelRights_);
 
-    btnOK_ = new QPushButton(QStringLiteral("OK"), panel1_);
+    btnOK_ = new QPushButton(QStringLiteral("OK"), outerFrame_);
     btnOK_->setObjectName(QStringLiteral("btnOK"));
     btnOK_->setGeometry(114, 264, 75, 25);
     connect(btnOK_, &QPushButton::clicked, this, &QDialog::accept);
 
-    timer1_ = new QTimer(this);
-    timer1_->setObjectName(QStringLiteral("Timer1"));
-    timer1_->setInterval(kSplashMilliseconds);
+    splashTimer_ = new QTimer(this);
+    splashTimer_->setObjectName(QStringLiteral("Timer1"));
+    splashTimer_->setInterval(kSplashMilliseconds);
     // The first tick switches the timer off.
-    timer1_->setSingleShot(true);
-    timer1_->setTimerType(Qt::PreciseTimer);
+    splashTimer_->setSingleShot(true);
+    splashTimer_->setTimerType(Qt::PreciseTimer);
 
     connect(labelWebSite_, &LinkLabel::clicked, this, [this] {
         if (splashMode_ == 0) {
@@ -146,7 +137,7 @@ TF_About::TF_About(const AppSettings& settings, Prompts& prompts, int splashMode
 }
 
 bool TF_About::TimerRunning() const {
-    return timer1_->isActive();
+    return splashTimer_->isActive();
 }
 
 void TF_About::reject() {
@@ -170,10 +161,10 @@ void TF_About::showEvent(QShowEvent* event) {
 
 void TF_About::ShowAsSplash() {
     setFixedSize(kWidth, kSplashHeight);
-    panel1_->setGeometry(0, 0, kWidth, kSplashHeight);
+    outerFrame_->setGeometry(0, 0, kWidth, kSplashHeight);
     panelMain_->resize(panelMain_->width(), kSplashPanelHeight);
     btnOK_->hide();
-    timer1_->start();
+    splashTimer_->start();
     CentreOnScreen(this);
 }
 
@@ -206,7 +197,7 @@ void TF_About::ShowAsAbout() {
 
 void TF_About::Grow(int pixels) {
     setFixedSize(width(), height() + pixels);
-    panel1_->resize(panel1_->width(), panel1_->height() + pixels);
+    outerFrame_->resize(outerFrame_->width(), outerFrame_->height() + pixels);
     imageCompany_->resize(imageCompany_->width(), imageCompany_->height() + pixels);
     panelMain_->resize(panelMain_->width(), panelMain_->height() + pixels);
     panelInfo_->move(panelInfo_->x(), panelInfo_->y() + pixels);

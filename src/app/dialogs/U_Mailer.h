@@ -8,6 +8,7 @@
 
 class QCheckBox;
 class QFrame;
+class QGridLayout;
 class QGroupBox;
 class QLineEdit;
 class QPushButton;
@@ -28,6 +29,16 @@ inline constexpr const char* kCustIdHint = "Click on \"Help\" for information on
 inline constexpr const char* kSerialHint =
     "Click on \"Help\" for information on the Identifier Serial Number";
 
+// The customer ID and identifier serial fields of the barcode dialogs, each
+// beside its hinted label in the first two rows of `grid`, filled from the
+// settings.
+struct BarCodeNumberEdits {
+    QLineEdit* custId = nullptr;
+    QLineEdit* serial = nullptr;
+};
+BarCodeNumberEdits AddBarCodeNumberRows(QWidget* parent, QGridLayout* grid,
+                                        const AppSettings& settings);
+
 // A masked field with every position required.
 QLineEdit* MakeMaskedEdit(QWidget* parent, const QString& name, const char* mask, int maxLength);
 
@@ -41,8 +52,6 @@ bool MaskedFieldsComplete(Prompts& prompts, QWidget* parent,
 // serial. With `linkPrompts` the web address opens through them when clicked;
 // without, it only looks like a link.
 QFrame* MakeBarCodeHelpPanel(QWidget* dialog, Prompts* linkPrompts);
-
-void CentreOnScreen(QWidget* window);
 
 // The Mailer Number dialog. Barcode mode edits the customer ID and the
 // identifier serial, pre-printed mode the 20-digit mailer number and the count

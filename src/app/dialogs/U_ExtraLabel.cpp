@@ -1,5 +1,6 @@
 #include "U_ExtraLabel.h"
 
+#include "U_CertPrint.h"
 #include "Widgets.h"
 
 #include <QComboBox>
@@ -12,29 +13,21 @@ namespace vell3 {
 
 TF_ExtraLabel::TF_ExtraLabel(AppSettings& settings, QWidget* parent)
     : QDialog(parent), settings_(settings) {
-    setObjectName(QStringLiteral("TF_ExtraLabel"));
-    setWindowTitle(QStringLiteral("Extra Label"));
-    setModal(true);
+    SetUpModalDialog(this, "TF_ExtraLabel", QStringLiteral("Extra Label"));
 
-    auto* explanation = new QLabel(
+    auto* explanation = MakeExplanation(
+        this,
         QStringLiteral("Use this window to print an Address on the \"Extra Label\" located on the "
                        "upper right corner of the form.  This label is intended for the postage "
                        "label.  If you are printing the Postage on this label, you don't want to "
                        "print an address here."),
-        this);
-    explanation->setObjectName(QStringLiteral("lblExplanation"));
-    explanation->setWordWrap(true);
-    explanation->setAlignment(Qt::AlignCenter);
+        Qt::AlignCenter);
 
-    auto* rgExtraLabel = new QGroupBox(QStringLiteral("Print Address on Extra Label?"), this);
-    rgExtraLabel->setObjectName(QStringLiteral("rgExtraLabel"));
-    rbYes_ = new QRadioButton(QStringLiteral("Yes"), rgExtraLabel);
-    rbYes_->setObjectName(QStringLiteral("rbYes"));
-    rbNo_ = new QRadioButton(QStringLiteral("No"), rgExtraLabel);
-    rbNo_->setObjectName(QStringLiteral("rbNo"));
-    auto* columns = new QHBoxLayout(rgExtraLabel);
-    columns->addWidget(rbYes_);
-    columns->addWidget(rbNo_);
+    const RadioPair rgExtraLabel =
+        MakeRadioPair(this, "rgExtraLabel", QStringLiteral("Print Address on Extra Label?"),
+                      {"rbYes", QStringLiteral("Yes")}, {"rbNo", QStringLiteral("No")});
+    rbYes_ = rgExtraLabel.first;
+    rbNo_ = rgExtraLabel.second;
 
     auto* lblAddress = new QLabel(QStringLiteral("Address for Extra Label:"), this);
     cbExtraLabel_ = new QComboBox(this);
@@ -56,7 +49,7 @@ TF_ExtraLabel::TF_ExtraLabel(AppSettings& settings, QWidget* parent)
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(explanation);
-    layout->addWidget(rgExtraLabel);
+    layout->addWidget(rgExtraLabel.group);
     layout->addWidget(lblAddress);
     layout->addWidget(cbExtraLabel_);
     layout->addLayout(buttons);
@@ -64,7 +57,8 @@ TF_ExtraLabel::TF_ExtraLabel(AppSettings& settings, QWidget* parent)
 }
 
 void TF_ExtraLabel::accept() {
-    settings_.PrintExtraLabel = rbNo_->isChecked() ? "No" : "Yes";
+    settings_.PrintExtraLabel = rbNo_->isChecked() ? "No" : kExtraLabelYes;
+    // A typed text that names neither address means the first.
     const std::string text = cbExtraLabel_->currentText().toStdString();
     settings_.ExtraLabel =
         text == kExtraLabelYourAddress ? kExtraLabelYourAddress : kExtraLabelAddressedTo;

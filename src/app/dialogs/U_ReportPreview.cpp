@@ -18,7 +18,7 @@
 #include <cmath>
 #include <limits>
 
-namespace vell3::report {
+namespace vell3 {
 
 namespace {
 
@@ -39,7 +39,7 @@ constexpr int kZoomWholePage = -2;
 
 } // namespace
 
-PreviewPages::PreviewPages(ReportRenderer& renderer, QWidget* parent)
+PreviewPages::PreviewPages(report::ReportRenderer& renderer, QWidget* parent)
     : QAbstractScrollArea(parent), renderer_(renderer) {
     setObjectName(QStringLiteral("previewPages"));
     viewport()->setBackgroundRole(QPalette::Dark);
@@ -177,8 +177,8 @@ void PreviewPages::scrollContentsBy(int, int) {
     }
 }
 
-TF_ReportPreview::TF_ReportPreview(ReportRenderer& renderer, Prompts& prompts, QPrinter& printer,
-                                   QWidget* parent)
+TF_ReportPreview::TF_ReportPreview(report::ReportRenderer& renderer, Prompts& prompts,
+                                   QPrinter& printer, QWidget* parent)
     : QDialog(parent), renderer_(renderer), prompts_(prompts), printer_(printer) {
     setObjectName(QStringLiteral("ReportPreview"));
     setWindowTitle(QStringLiteral("Report Preview"));
@@ -313,4 +313,4 @@ void TF_ReportPreview::btnPrintClick() {
     PrintReport(this, prompts_, printer_, renderer_);
 }
 
-} // namespace vell3::report
+} // namespace vell3

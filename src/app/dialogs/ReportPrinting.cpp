@@ -8,7 +8,7 @@
 #include <QPrinter>
 #include <QProgressDialog>
 
-namespace vell3::report {
+namespace vell3 {
 
 namespace {
 
@@ -38,10 +38,11 @@ private:
 
 } // namespace
 
-bool PrintReport(QWidget* parent, Prompts& prompts, QPrinter& printer, ReportRenderer& renderer) {
+bool PrintReport(QWidget* parent, Prompts& prompts, QPrinter& printer,
+                 report::ReportRenderer& renderer) {
     const PrinterSettingsGuard guard(printer);
     printer.setPageLayout(renderer.PageLayout());
-    printer.setDocName(QString::fromLatin1(kReportPrintJobName));
+    printer.setDocName(QString::fromLatin1(report::kReportPrintJobName));
     if (!prompts.OutputOptions(parent, printer, renderer.PageCount())) {
         return false;
     }
@@ -64,7 +65,7 @@ bool PrintReport(QWidget* parent, Prompts& prompts, QPrinter& printer, ReportRen
     status.setAutoClose(false);
     status.setAutoReset(false);
     status.show();
-    const bool printed = RenderPages(
+    const bool printed = report::RenderPages(
         renderer, printer, fromPage, toPage,
         [&](int page) {
             status.setLabelText(QStringLiteral("Printing page %1").arg(page));
@@ -79,4 +80,4 @@ bool PrintReport(QWidget* parent, Prompts& prompts, QPrinter& printer, ReportRen
     return printed;
 }
 
-} // namespace vell3::report
+} // namespace vell3

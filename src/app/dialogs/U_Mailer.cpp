@@ -8,14 +8,11 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QGuiApplication>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -54,11 +51,30 @@ QFont HelpFont(const QFont& base) {
 
 } // namespace
 
-void CentreOnScreen(QWidget* window) {
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        const QRect area = screen->availableGeometry();
-        window->move(area.center() - QPoint(window->width() / 2, window->height() / 2));
-    }
+BarCodeNumberEdits AddBarCodeNumberRows(QWidget* parent, QGridLayout* grid,
+                                        const AppSettings& settings) {
+    const auto row = [grid](int at, QLabel* label, QLineEdit* edit, const std::string& text) {
+        edit->setToolTip(QString::fromLatin1(kSerialHint));
+        edit->setMinimumWidth(96);
+        edit->setText(QString::fromStdString(text));
+        grid->addWidget(label, at, 0);
+        grid->addWidget(edit, at, 1);
+        return edit;
+    };
+    BarCodeNumberEdits edits;
+    QLabel* custIdLabel =
+        HintedLabel(parent, "lblCustID", QStringLiteral("Customer ID (DUNS #)"), kCustIdHint);
+    edits.custId =
+        row(0, custIdLabel,
+            MakeMaskedEdit(parent, QStringLiteral("editCustID"), kCustIdMask, kCustIdLength),
+            settings.CustID);
+    QLabel* serialLabel = HintedLabel(
+        parent, "lblSerialNum", QStringLiteral("Enter Identifier Serial Number"), kSerialHint);
+    edits.serial =
+        row(1, serialLabel,
+            MakeMaskedEdit(parent, QStringLiteral("editSerialNum"), kSerialMask, kSerialLength),
+            settings.SerialNum);
+    return edits;
 }
 
 QLineEdit* MakeMaskedEdit(QWidget* parent, const QString& name, const char* mask, int maxLength) {
@@ -84,36 +100,16 @@ bool MaskedFieldsComplete(Prompts& prompts, QWidget* parent,
 TF_Mailer::TF_Mailer(AppSettings& settings, Prompts& prompts, bool showDontShow, QWidget* parent)
     : QDialog(parent), settings_(settings), prompts_(prompts), barcodeMode_(settings.PrintBarCode),
       showDontShow_(showDontShow) {
-    setObjectName(QStringLiteral("TF_Mailer"));
-    setWindowTitle(QStringLiteral("Mailer Number"));
-    setModal(true);
+    SetUpModalDialog(this, "TF_Mailer", QStringLiteral("Mailer Number"));
 
     if (barcodeMode_) {
         gbPrintBarcode_ = new QGroupBox(this);
         gbPrintBarcode_->setObjectName(QStringLiteral("gbPrintBarcode"));
         gbPrintBarcode_->setGeometry(8, kGroupTop, kWidth - 16, kBarcodeGroupHeight);
-        auto* lblCustID = new QLabel(QStringLiteral("Customer ID (DUNS #)"), gbPrintBarcode_);
-        lblCustID->setObjectName(QStringLiteral("lblCustID"));
-        lblCustID->setToolTip(QString::fromLatin1(kCustIdHint));
-        editCustID_ =
-            MakeMaskedEdit(gbPrintBarcode_, QStringLiteral("editCustID"), kCustIdMask, 11);
-        editCustID_->setToolTip(QString::fromLatin1(kSerialHint));
-        editCustID_->setMinimumWidth(96);
-        auto* lblSerial =
-            new QLabel(QStringLiteral("Enter Identifier Serial Number"), gbPrintBarcode_);
-        lblSerial->setObjectName(QStringLiteral("lblSerialNum"));
-        lblSerial->setToolTip(QString::fromLatin1(kSerialHint));
-        editSerialNum_ =
-            MakeMaskedEdit(gbPrintBarcode_, QStringLiteral("editSerialNum"), kSerialMask, 8);
-        editSerialNum_->setToolTip(QString::fromLatin1(kSerialHint));
-        editSerialNum_->setMinimumWidth(96);
-        auto* grid = new QGridLayout(gbPrintBarcode_);
-        grid->addWidget(lblCustID, 0, 0);
-        grid->addWidget(editCustID_, 0, 1);
-        grid->addWidget(lblSerial, 1, 0);
-        grid->addWidget(editSerialNum_, 1, 1);
-        editCustID_->setText(QString::fromStdString(settings_.CustID));
-        editSerialNum_->setText(QString::fromStdString(settings_.SerialNum));
+        const BarCodeNumberEdits edits =
+            AddBarCodeNumberRows(gbPrintBarcode_, new QGridLayout(gbPrintBarcode_), settings_);
+        editCustID_ = edits.custId;
+        editSerialNum_ = edits.serial;
     } else {
         gbNoBarCode_ = new QGroupBox(this);
         gbNoBarCode_->setObjectName(QStringLiteral("gbNoBarCode"));
@@ -121,15 +117,13 @@ TF_Mailer::TF_Mailer(AppSettings& settings, Prompts& prompts, bool showDontShow,
         auto* lblMailerNum = new QLabel(QStringLiteral("20 Digit Mailer Number"), gbNoBarCode_);
         editMailerNum_ =
             MakeMaskedEdit(gbNoBarCode_, QStringLiteral("editMailerNum"), kMailerNumMask, 20);
-        rgCountType_ = new QGroupBox(QStringLiteral("Count Type"), gbNoBarCode_);
-        rgCountType_->setObjectName(QStringLiteral("rgCountType"));
-        rbIncrement_ = new QRadioButton(QStringLiteral("Increment"), rgCountType_);
-        rbIncrement_->setObjectName(QStringLiteral("rbIncrement"));
-        rbDecrement_ = new QRadioButton(QStringLiteral("Decrement"), rgCountType_);
-        rbDecrement_->setObjectName(QStringLiteral("rbDecrement"));
-        auto* columns = new QHBoxLayout(rgCountType_);
-        columns->addWidget(rbIncrement_);
-        columns->addWidget(rbDecrement_);
+        const RadioPair countType =
+            MakeRadioPair(gbNoBarCode_, "rgCountType", QStringLiteral("Count Type"),
+                          {"rbIncrement", QStringLiteral("Increment")},
+                          {"rbDecrement", QStringLiteral("Decrement")});
+        rgCountType_ = countType.group;
+        rbIncrement_ = countType.first;
+        rbDecrement_ = countType.second;
         auto* layout = new QVBoxLayout(gbNoBarCode_);
         layout->addWidget(lblMailerNum);
         layout->addWidget(editMailerNum_);

@@ -1,11 +1,11 @@
 #include "U_AskThreeWay.h"
 
+#include "Widgets.h"
+
 #include <QCloseEvent>
 #include <QFontMetrics>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
-#include <QScreen>
 
 #include <algorithm>
 
@@ -25,9 +25,7 @@ TF_AskThreeWay::TF_AskThreeWay(const QString& title, const QString& message,
                                const QStringList& captions, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowStaysOnTopHint) {
-    setObjectName(QStringLiteral("TF_AskThreeWay"));
-    setWindowTitle(title);
-    setModal(true);
+    SetUpModalDialog(this, "TF_AskThreeWay", title);
 
     const QFontMetrics metrics(font());
     const int lineHeight = metrics.height();
@@ -77,10 +75,7 @@ TF_AskThreeWay::TF_AskThreeWay(const QString& title, const QString& message,
         buttons_.append(button);
     }
 
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        const QRect area = screen->availableGeometry();
-        move(area.center() - QPoint(width / 2, height / 2));
-    }
+    CentreOnScreen(this);
 }
 
 int TF_AskThreeWay::Run() {

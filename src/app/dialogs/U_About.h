@@ -50,10 +50,10 @@ private:
     int splashMode_;
     bool prepared_ = false;
 
-    QFrame* panel1_ = nullptr;
+    QFrame* outerFrame_ = nullptr;
     QFrame* panelMain_ = nullptr;
     QFrame* panelInfo_ = nullptr;
-    QLabel* image1_ = nullptr;
+    QLabel* productLogo_ = nullptr;
     QLabel* imageCompany_ = nullptr;
     QLabel* labelStreet_ = nullptr;
     QLabel* labelCity_ = nullptr;
@@ -62,7 +62,7 @@ private:
     QLabel* labelVersion_ = nullptr;
     QLabel* labelRights_ = nullptr;
     QPushButton* btnOK_ = nullptr;
-    QTimer* timer1_ = nullptr;
+    QTimer* splashTimer_ = nullptr;
 };
 
 } // namespace vell3

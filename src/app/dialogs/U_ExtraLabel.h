@@ -25,8 +25,4 @@ private:
     QComboBox* cbExtraLabel_ = nullptr;
 };
 
-// The two addresses the extra label can carry; any other text means the first.
-inline constexpr const char* kExtraLabelAddressedTo = "Addressed To";
-inline constexpr const char* kExtraLabelYourAddress = "Your Name and Address";
-
 } // namespace vell3

@@ -17,9 +17,7 @@ namespace vell3 {
 
 TF_YourAddress::TF_YourAddress(AppSettings& settings, QWidget* parent)
     : QDialog(parent), settings_(settings) {
-    setObjectName(QStringLiteral("TF_YourAddress"));
-    setWindowTitle(QStringLiteral("Your Name and Address"));
-    setModal(true);
+    SetUpModalDialog(this, "TF_YourAddress", QStringLiteral("Your Name and Address"));
 
     auto* group = new QGroupBox(QStringLiteral("Enter your Name and Address"), this);
     group->setObjectName(QStringLiteral("GroupBox4"));
