@@ -152,6 +152,22 @@ void QPainterPage::DrawBitmap(int x, int y, int width, int height, const MonoBit
     }
 }
 
+void QPainterPage::DrawBars(int x, int y, int width, int height, const BarSymbol& symbol) {
+    painter_.fillRect(QRect(x, y, width, height), Qt::white);
+    if (symbol.width == 0 || symbol.height == 0) {
+        return;
+    }
+    // Stretched exactly as DrawBitmap stretches the symbol's pixels, so that
+    // every bar lands on the same device position.
+    const double scaleX = static_cast<double>(width) / symbol.width;
+    const double scaleY = static_cast<double>(height) / symbol.height;
+    for (const Bar& bar : symbol.bars) {
+        painter_.fillRect(
+            QRectF(x + bar.x * scaleX, y + bar.y * scaleY, bar.width * scaleX, bar.height * scaleY),
+            Qt::black);
+    }
+}
+
 PdfFilePage::PdfFilePage(const QString& path, int dpi)
     : QPainterPage(PageGeometry{dpi, dpi, 0, 0}), path_(path), file_(path),
       writer_(std::make_unique<QPdfWriter>(&file_)) {

@@ -25,8 +25,8 @@ struct PageGeometry {
 };
 
 // The page drawn with a QPainter on any paint device (printer, PDF, image):
-// text through rotated QFonts on an opaque white box, bitmaps as sharp black
-// boxes on white.
+// text through rotated QFonts on an opaque white box, bars and bitmaps as
+// sharp black boxes on white.
 class QPainterPage : public PrintPage {
 public:
     QPainterPage(QPaintDevice& device, PageGeometry geometry);
@@ -46,6 +46,7 @@ public:
     int TextWidth(std::string_view text) override;
     void DrawText(int x, int y, std::string_view text) override;
     void DrawBitmap(int x, int y, int width, int height, const MonoBitmap& bitmap) override;
+    void DrawBars(int x, int y, int width, int height, const BarSymbol& symbol) override;
 
     // The Qt font a print font is drawn with.
     static QFont ToQFont(const PrintFont& font);
