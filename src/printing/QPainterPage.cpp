@@ -154,18 +154,25 @@ void QPainterPage::DrawBitmap(int x, int y, int width, int height, const MonoBit
 
 void QPainterPage::DrawBars(int x, int y, int width, int height, const BarSymbol& symbol) {
     painter_.fillRect(QRect(x, y, width, height), Qt::white);
-    if (symbol.width == 0 || symbol.height == 0) {
+    if (symbol.width == 0 || symbol.height == 0 || symbol.bars.empty()) {
         return;
     }
     // Stretched exactly as DrawBitmap stretches the symbol's pixels, so that
     // every bar lands on the same device position.
     const double scaleX = static_cast<double>(width) / symbol.width;
     const double scaleY = static_cast<double>(height) / symbol.height;
+    rects_.clear();
     for (const Bar& bar : symbol.bars) {
-        painter_.fillRect(
-            QRectF(x + bar.x * scaleX, y + bar.y * scaleY, bar.width * scaleX, bar.height * scaleY),
-            Qt::black);
+        rects_.push_back(QRectF(x + bar.x * scaleX, y + bar.y * scaleY, bar.width * scaleX,
+                                bar.height * scaleY));
     }
+    // All bars in one call: a PDF gets one colour for the symbol and one "re"
+    // per bar.
+    painter_.save();
+    painter_.setPen(Qt::NoPen);
+    painter_.setBrush(Qt::black);
+    painter_.drawRects(rects_.data(), static_cast<int>(rects_.size()));
+    painter_.restore();
 }
 
 PdfFilePage::PdfFilePage(const QString& path, int dpi)

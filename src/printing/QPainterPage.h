@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <memory>
+#include <vector>
 
 #include "PrintPage.h"
 
@@ -70,6 +71,7 @@ private:
     QPainter painter_;
     PrintFont font_;
     QFont qfont_;
+    std::vector<QRectF> rects_; // the bars of one symbol, kept for the next
 };
 
 // A PDF file at a chosen resolution with printable-area offsets 0, on US
