@@ -21,6 +21,7 @@ struct PrintFont {
     int charSet = 0; // 0 = ANSI
 
     bool operator==(const PrintFont&) const = default;
+    auto operator<=>(const PrintFont&) const = default;
 };
 
 // The one-page print document the mailer is drawn on: a printer, a PDF file,

@@ -1,11 +1,16 @@
 #pragma once
 
 #include <QFont>
+#include <QFontMetrics>
 #include <QPainter>
 #include <QSaveFile>
 #include <QString>
 
+#include <map>
 #include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "PrintPage.h"
@@ -66,11 +71,28 @@ protected:
     QPainter& Painter() { return painter_; }
 
 private:
+    // The metrics of the current font on the device, made once per font.
+    const QFontMetrics& Metrics();
+    // The advance width of a text (`s` is the same text), remembered per font.
+    int Width(std::string_view text, const QString& s);
+
+    // Texts to widths, found by a std::string_view without a copy.
+    struct TextHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view text) const {
+            return std::hash<std::string_view>{}(text);
+        }
+    };
+    using Widths = std::unordered_map<std::string, int, TextHash, std::equal_to<>>;
+
     QPaintDevice* device_ = nullptr;
     PageGeometry geometry_;
     QPainter painter_;
     PrintFont font_;
     QFont qfont_;
+    std::optional<QFontMetrics> metrics_;
+    std::map<PrintFont, Widths> widthsByFont_;
+    Widths* widths_ = nullptr;  // of the current font, set with metrics_
     std::vector<QRectF> rects_; // the bars of one symbol, kept for the next
 };
 
