@@ -73,17 +73,12 @@ const BarSymbol& TBarcodeBmp::Bars() const {
 
 const MonoBitmap& TBarcodeBmp::Bitmap() const {
     if (bitmapStale_) {
-        // Made in the bitmap's own storage, which a run of symbols of one
-        // kind reuses.
-        const BarSymbol& symbol = Bars();
-        bitmap_.Reset(symbol.width, symbol.height);
-        for (const Bar& bar : symbol.bars) {
-            bitmap_.FillRect(bar.x, bar.y, bar.width, bar.height, MonoBitmap::kBlack);
-        }
+        bitmap_ = RasterizeBars(Bars());
         bitmapStale_ = false;
     }
     return bitmap_;
 }
+
 void TBarcodeBmp::SetHeight(int height) {
     height_ = height;
     Changed();
