@@ -97,6 +97,22 @@ INSTANTIATE_TEST_SUITE_P(
         ProfileCase{"NoHeight", {bcPOSTNET, 2, 0, true, bcRotate180, "12345"}, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST(BarsTest, PostnetHalfBarsHangFromTheTopEdgeAfterAHalfTurn) {
+    TBarcodeBmp barcode;
+    vell3::testing::Apply({bcPOSTNET, 14, 84, true, bcRotate180, "12345"}, barcode);
+    const BarSymbol& symbol = barcode.Bars();
+    int half = 0;
+    for (const Bar& bar : symbol.bars) {
+        EXPECT_EQ(bar.y, 0);
+        EXPECT_EQ(bar.width, 14);
+        EXPECT_TRUE(bar.height == 84 || bar.height == 42) << bar.height;
+        half += bar.height == 42 ? 1 : 0;
+    }
+    EXPECT_EQ(half, 6 * 3); // three half bars a digit, the check digit's too
+    // The closing frame bar now stands where the quiet zone ends on the left.
+    EXPECT_EQ(symbol.bars.back(), (Bar{10 * 14, 0, 14, 84}));
+}
+
 TEST(TurnBarSymbolTest, TurnsAsTheBitmapTurns) {
     // Two bars of different sizes off every axis, so that any turn shows.
     const BarSymbol symbol{7, 4, {{1, 0, 2, 3}, {5, 2, 1, 2}}};
