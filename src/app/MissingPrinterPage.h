@@ -22,6 +22,7 @@ public:
     int TextWidth(std::string_view) override { return 0; }
     void DrawText(int, int, std::string_view) override {}
     void DrawBitmap(int, int, int, int, const MonoBitmap&) override {}
+    void DrawBars(int, int, int, int, const BarSymbol&) override {}
 
 private:
     static constexpr int kDpi = 600;

@@ -3,6 +3,7 @@
 #include "Code128.h"
 #include "Postnet.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace vell3 {
@@ -63,9 +64,17 @@ int BarcodeWidthFor(int scale, TBarCodeType type, std::string_view text) {
 
 TBarcodeBmp::TBarcodeBmp() = default;
 
-const MonoBitmap& TBarcodeBmp::Bitmap() const {
+const BarSymbol& TBarcodeBmp::Bars() const {
     if (stale_) {
         RenderBarcode();
+    }
+    return bars_;
+}
+
+const MonoBitmap& TBarcodeBmp::Bitmap() const {
+    if (bitmapStale_) {
+        bitmap_ = RasterizeBars(Bars());
+        bitmapStale_ = false;
     }
     return bitmap_;
 }
@@ -111,46 +120,36 @@ int TBarcodeBmp::TextBandHeight() const {
 }
 
 void TBarcodeBmp::RenderBarcode() const {
-    // Rendered into the bitmap's own storage, which a page of the form
-    // reuses for every symbol of one kind.
-    bitmap_.Reset(BarcodeWidthFor(scale_, type_, text_), height_);
+    BarSymbol upright;
+    upright.width = std::max(0, BarcodeWidthFor(scale_, type_, text_));
+    upright.height = std::max(0, height_);
     if (!text_.empty()) {
         if (type_ == bcCode128) {
-            RenderCode128(bitmap_);
+            RenderCode128(upright);
         } else {
-            RenderPostnet(bitmap_);
+            RenderPostnet(upright);
         }
     }
+    // The turn is applied to the bars' rectangles: the same picture as
+    // turning the pixels, without touching a pixel.
+    bars_ = TurnBarSymbol(upright, static_cast<int>(rotate_));
     stale_ = false;
-    switch (rotate_) {
-    case bcNoRotate:
-        break;
-    case bcRotate90:
-        bitmap_ = RotateBitmap(bitmap_, 1);
-        break;
-    case bcRotate180:
-        bitmap_.RotateHalfTurn();
-        break;
-    case bcRotate270:
-        bitmap_ = RotateBitmap(bitmap_, 3);
-        break;
-    }
+    bitmapStale_ = true;
 }
 
-void TBarcodeBmp::RenderCode128(MonoBitmap& bitmap) const {
-    const int barHeight = height_ - TextBandHeight();
-    int x = kQuietZoneModules * scale_;
+void TBarcodeBmp::RenderCode128(BarSymbol& symbol) const {
+    std::string modules;
     for (const int value : EncodeCode128(text_)) {
-        for (const char module : Code128Pattern(value)) {
-            if (module == '1') {
-                bitmap.FillRect(x, 0, scale_, barHeight, MonoBitmap::kBlack);
-            }
-            x += scale_;
-        }
+        modules += Code128Pattern(value);
     }
+    AppendModuleBars(modules, kQuietZoneModules * scale_, scale_, 0, height_ - TextBandHeight(),
+                     symbol.bars);
 }
 
-void TBarcodeBmp::RenderPostnet(MonoBitmap& bitmap) const {
+void TBarcodeBmp::RenderPostnet(BarSymbol& symbol) const {
+    if (scale_ < 1 || height_ < 1) {
+        return;
+    }
     const int halfTop = height_ / 2;
     int x = kQuietZoneModules * scale_;
     bool first = true;
@@ -160,7 +159,9 @@ void TBarcodeBmp::RenderPostnet(MonoBitmap& bitmap) const {
         }
         first = false;
         const int top = full ? 0 : halfTop;
-        bitmap.FillRect(x, top, scale_, height_ - top, MonoBitmap::kBlack);
+        if (height_ > top) {
+            symbol.bars.push_back(Bar{x, top, scale_, height_ - top});
+        }
         x += scale_;
     }
 }

@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "BarSymbol.h"
 #include "MonoBitmap.h"
 
 namespace vell3 {
@@ -46,10 +47,11 @@ std::string FilterBarcodeText(TBarCodeType type, std::string_view text);
 // Width in pixels of the bitmap of a (filtered) text, quiet zones included.
 int BarcodeWidthFor(int scale, TBarCodeType type, std::string_view text);
 
-// The barcode component: Bitmap() always shows the symbol of the current
-// properties. A change of property renders again; the rendering waits until
-// the bitmap is next read, so that setting several properties in a row
-// renders once.
+// The barcode component: Bars() always holds the symbol of the current
+// properties as dark bars in its turned frame, and Bitmap() the same symbol
+// as pixels. A change of property renders again; the rendering waits until the
+// symbol is next read, so that setting several properties in a row renders
+// once, and the bitmap is only made when it is read.
 class TBarcodeBmp {
 public:
     TBarcodeBmp();
@@ -71,6 +73,9 @@ public:
     const BarcodeFont& Font() const { return font_; }
     void SetFont(const BarcodeFont& font);
 
+    // The symbol's bars, turned by Rotate: what a page draws.
+    const BarSymbol& Bars() const;
+    // The symbol as a bitmap: the frame of Bars() white, its bars black.
     const MonoBitmap& Bitmap() const;
 
     // Height in pixels of the band under the Code 128 bars kept for the
@@ -79,13 +84,16 @@ public:
     // Interpret off (POSTNET never has a line).
     int TextBandHeight() const;
 
-    // Renders the bitmap now.
+    // Renders the symbol now.
     void RenderBarcode() const;
 
 private:
-    void Changed() { stale_ = true; }
-    void RenderCode128(MonoBitmap& bitmap) const;
-    void RenderPostnet(MonoBitmap& bitmap) const;
+    void Changed() {
+        stale_ = true;
+        bitmapStale_ = true;
+    }
+    void RenderCode128(BarSymbol& symbol) const;
+    void RenderPostnet(BarSymbol& symbol) const;
 
     int height_ = 50;
     int scale_ = 1;
@@ -94,8 +102,10 @@ private:
     TBarCodeType type_ = bcCode128;
     std::string text_;
     BarcodeFont font_;
-    mutable MonoBitmap bitmap_;
+    mutable BarSymbol bars_;
     mutable bool stale_ = true;
+    mutable MonoBitmap bitmap_;
+    mutable bool bitmapStale_ = true;
 };
 
 } // namespace vell3

@@ -2,21 +2,23 @@
 
 #include "Gs1_128.h"
 
+#include <algorithm>
+
 namespace vell3 {
+
+BarSymbol Code128Bars(const std::vector<int>& symbols, int scale, int height,
+                      int quietZoneModules) {
+    const std::string modules = Code128Modules(symbols);
+    BarSymbol symbol;
+    symbol.width = std::max(0, scale * (2 * quietZoneModules + static_cast<int>(modules.size())));
+    symbol.height = std::max(0, height);
+    AppendModuleBars(modules, quietZoneModules * scale, scale, 0, height, symbol.bars);
+    return symbol;
+}
 
 MonoBitmap RenderCode128Symbols(const std::vector<int>& symbols, int scale, int height,
                                 int quietZoneModules) {
-    const std::string modules = Code128Modules(symbols);
-    const int width = scale * (2 * quietZoneModules + static_cast<int>(modules.size()));
-    MonoBitmap bitmap(width, height);
-    int x = quietZoneModules * scale;
-    for (const char module : modules) {
-        if (module == '1') {
-            bitmap.FillRect(x, 0, scale, height, MonoBitmap::kBlack);
-        }
-        x += scale;
-    }
-    return bitmap;
+    return RasterizeBars(Code128Bars(symbols, scale, height, quietZoneModules));
 }
 
 } // namespace vell3

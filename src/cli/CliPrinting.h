@@ -38,6 +38,9 @@ public:
     void DrawBitmap(int x, int y, int width, int height, const MonoBitmap& bitmap) override {
         Inner().DrawBitmap(x, y, width, height, bitmap);
     }
+    void DrawBars(int x, int y, int width, int height, const BarSymbol& symbol) override {
+        Inner().DrawBars(x, y, width, height, symbol);
+    }
 
 private:
     PrintPage& Inner() const;

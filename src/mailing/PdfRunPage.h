@@ -34,6 +34,9 @@ public:
     void DrawBitmap(int x, int y, int width, int height, const MonoBitmap& bitmap) override {
         pdf_.DrawBitmap(x, y, width, height, bitmap);
     }
+    void DrawBars(int x, int y, int width, int height, const BarSymbol& symbol) override {
+        pdf_.DrawBars(x, y, width, height, symbol);
+    }
 
 private:
     PdfFilePage pdf_;

@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "BarSymbol.h"
 #include "MonoBitmap.h"
 
 namespace vell3 {
@@ -20,6 +21,7 @@ struct PrintFont {
     int charSet = 0; // 0 = ANSI
 
     bool operator==(const PrintFont&) const = default;
+    auto operator<=>(const PrintFont&) const = default;
 };
 
 // The one-page print document the mailer is drawn on: a printer, a PDF file,
@@ -58,6 +60,13 @@ public:
     // Copies the whole bitmap, stretched to the rectangle, replacing what lies
     // under it.
     virtual void DrawBitmap(int x, int y, int width, int height, const MonoBitmap& bitmap) = 0;
+    // Draws a symbol's bars: the symbol's frame stretched to the rectangle
+    // turns white, replacing what lies under it, and every bar, stretched
+    // with it, black. The same picture as DrawBitmap of RasterizeBars(symbol),
+    // which is what a page that does not draw bars itself gets.
+    virtual void DrawBars(int x, int y, int width, int height, const BarSymbol& symbol) {
+        DrawBitmap(x, y, width, height, RasterizeBars(symbol));
+    }
 };
 
 } // namespace vell3

@@ -90,22 +90,54 @@ QFont QPainterPage::ToQFont(const PrintFont& font) {
 void QPainterPage::SelectFont(const PrintFont& font) {
     font_ = font;
     qfont_ = ToQFont(font);
+    metrics_.reset();
     if (painter_.isActive()) {
         painter_.setFont(qfont_);
     }
 }
 
+const QFontMetrics& QPainterPage::Metrics() {
+    if (!metrics_) {
+        metrics_.emplace(qfont_, device_);
+        // The rotation does not change a width; everything else of the font
+        // may.
+        PrintFont upright = font_;
+        upright.escapement = 0;
+        upright.orientation = 0;
+        widths_ = &widthsByFont_[upright];
+    }
+    return *metrics_;
+}
+
+int QPainterPage::Width(std::string_view text, const QString& s) {
+    const QFontMetrics& metrics = Metrics();
+    const auto found = widths_->find(text);
+    if (found != widths_->end()) {
+        return found->second;
+    }
+    // The mailers of a run repeat most of their texts; the few that change
+    // (the label number) would make the cache grow without end.
+    constexpr std::size_t kMaxWidthsPerFont = 4096;
+    if (widths_->size() >= kMaxWidthsPerFont) {
+        widths_->clear();
+    }
+    const int width = metrics.horizontalAdvance(s);
+    widths_->emplace(std::string(text), width);
+    return width;
+}
+
 int QPainterPage::TextWidth(std::string_view text) {
-    return QFontMetrics(qfont_, device_).horizontalAdvance(FromUtf8(text));
+    return Width(text, FromUtf8(text));
 }
 
 void QPainterPage::DrawText(int x, int y, std::string_view text) {
     const QString s = FromUtf8(text);
-    const QFontMetrics metrics(qfont_, device_);
+    const int width = Width(text, s);
+    const QFontMetrics& metrics = Metrics();
     // Escapement counts counter-clockwise on the page; Qt turns clockwise in
     // its y-down device space.
     painter_.setTransform(QTransform::fromTranslate(x, y).rotate(-font_.escapement / 10.0));
-    painter_.fillRect(QRect(0, 0, metrics.horizontalAdvance(s), metrics.height()), Qt::white);
+    painter_.fillRect(QRect(0, 0, width, metrics.height()), Qt::white);
     painter_.setPen(Qt::black);
     painter_.drawText(QPoint(0, metrics.ascent()), s);
     painter_.resetTransform();
@@ -150,6 +182,29 @@ void QPainterPage::DrawBitmap(int x, int y, int width, int height, const MonoBit
         }
         top = bottom;
     }
+}
+
+void QPainterPage::DrawBars(int x, int y, int width, int height, const BarSymbol& symbol) {
+    painter_.fillRect(QRect(x, y, width, height), Qt::white);
+    if (symbol.width == 0 || symbol.height == 0 || symbol.bars.empty()) {
+        return;
+    }
+    // Stretched exactly as DrawBitmap stretches the symbol's pixels, so that
+    // every bar lands on the same device position.
+    const double scaleX = static_cast<double>(width) / symbol.width;
+    const double scaleY = static_cast<double>(height) / symbol.height;
+    rects_.clear();
+    for (const Bar& bar : symbol.bars) {
+        rects_.push_back(QRectF(x + bar.x * scaleX, y + bar.y * scaleY, bar.width * scaleX,
+                                bar.height * scaleY));
+    }
+    // All bars in one call: a PDF gets one colour for the symbol and one "re"
+    // per bar.
+    painter_.save();
+    painter_.setPen(Qt::NoPen);
+    painter_.setBrush(Qt::black);
+    painter_.drawRects(rects_.data(), static_cast<int>(rects_.size()));
+    painter_.restore();
 }
 
 PdfFilePage::PdfFilePage(const QString& path, int dpi)

@@ -1,11 +1,17 @@
 #pragma once
 
 #include <QFont>
+#include <QFontMetrics>
 #include <QPainter>
 #include <QSaveFile>
 #include <QString>
 
+#include <map>
 #include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "PrintPage.h"
 
@@ -25,8 +31,8 @@ struct PageGeometry {
 };
 
 // The page drawn with a QPainter on any paint device (printer, PDF, image):
-// text through rotated QFonts on an opaque white box, bitmaps as sharp black
-// boxes on white.
+// text through rotated QFonts on an opaque white box, bars and bitmaps as
+// sharp black boxes on white.
 class QPainterPage : public PrintPage {
 public:
     QPainterPage(QPaintDevice& device, PageGeometry geometry);
@@ -46,6 +52,7 @@ public:
     int TextWidth(std::string_view text) override;
     void DrawText(int x, int y, std::string_view text) override;
     void DrawBitmap(int x, int y, int width, int height, const MonoBitmap& bitmap) override;
+    void DrawBars(int x, int y, int width, int height, const BarSymbol& symbol) override;
 
     // The Qt font a print font is drawn with.
     static QFont ToQFont(const PrintFont& font);
@@ -64,11 +71,29 @@ protected:
     QPainter& Painter() { return painter_; }
 
 private:
+    // The metrics of the current font on the device, made once per font.
+    const QFontMetrics& Metrics();
+    // The advance width of a text (`s` is the same text), remembered per font.
+    int Width(std::string_view text, const QString& s);
+
+    // Texts to widths, found by a std::string_view without a copy.
+    struct TextHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view text) const {
+            return std::hash<std::string_view>{}(text);
+        }
+    };
+    using Widths = std::unordered_map<std::string, int, TextHash, std::equal_to<>>;
+
     QPaintDevice* device_ = nullptr;
     PageGeometry geometry_;
     QPainter painter_;
     PrintFont font_;
     QFont qfont_;
+    std::optional<QFontMetrics> metrics_;
+    std::map<PrintFont, Widths> widthsByFont_;
+    Widths* widths_ = nullptr;  // of the current font, set with metrics_
+    std::vector<QRectF> rects_; // the bars of one symbol, kept for the next
 };
 
 // A PDF file at a chosen resolution with printable-area offsets 0, on US

@@ -55,6 +55,17 @@ void RecordingPage::DrawBitmap(int x, int y, int width, int height, const MonoBi
     items_.push_back(std::move(item));
 }
 
+void RecordingPage::DrawBars(int x, int y, int width, int height, const BarSymbol& symbol) {
+    Item item;
+    item.kind = ItemKind::Bars;
+    item.x = x;
+    item.y = y;
+    item.width = width;
+    item.height = height;
+    item.bars = symbol;
+    items_.push_back(std::move(item));
+}
+
 std::vector<RecordingPage::Item> RecordingPage::Texts() const {
     std::vector<Item> result;
     for (const Item& item : items_) {
@@ -65,10 +76,10 @@ std::vector<RecordingPage::Item> RecordingPage::Texts() const {
     return result;
 }
 
-std::vector<RecordingPage::Item> RecordingPage::Bitmaps() const {
+std::vector<RecordingPage::Item> RecordingPage::Symbols() const {
     std::vector<Item> result;
     for (const Item& item : items_) {
-        if (item.kind == ItemKind::Bitmap) {
+        if (item.kind == ItemKind::Bitmap || item.kind == ItemKind::Bars) {
             result.push_back(item);
         }
     }

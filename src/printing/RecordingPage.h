@@ -10,17 +10,18 @@ namespace vell3 {
 // A page that draws nothing and notes every item, for tests of the layout.
 class RecordingPage : public PrintPage {
 public:
-    enum class ItemKind { Text, Bitmap };
+    enum class ItemKind { Text, Bitmap, Bars };
 
     struct Item {
         ItemKind kind = ItemKind::Text;
         int x = 0;
         int y = 0;
-        std::string text; // Text: the text drawn
-        PrintFont font;   // Text: the font it was drawn in
-        int width = 0;    // Text: its width; Bitmap: the destination width
-        int height = 0;   // Bitmap: the destination height
-        MonoBitmap bitmap;
+        std::string text;  // Text: the text drawn
+        PrintFont font;    // Text: the font it was drawn in
+        int width = 0;     // Text: its width; Bitmap, Bars: the destination width
+        int height = 0;    // Bitmap, Bars: the destination height
+        MonoBitmap bitmap; // Bitmap: the pixels copied
+        BarSymbol bars;    // Bars: the symbol drawn
     };
 
     // Events of the print document, in order.
@@ -48,12 +49,16 @@ public:
     int TextWidth(std::string_view text) override;
     void DrawText(int x, int y, std::string_view text) override;
     void DrawBitmap(int x, int y, int width, int height, const MonoBitmap& bitmap) override;
+    void DrawBars(int x, int y, int width, int height, const BarSymbol& symbol) override;
 
     const std::vector<Item>& Items() const { return items_; }
     const std::vector<Event>& Events() const { return events_; }
     // The text items only, in order.
     std::vector<Item> Texts() const;
-    std::vector<Item> Bitmaps() const;
+    // The symbols, drawn as bars or copied as bitmaps, in order.
+    std::vector<Item> Symbols() const;
+    // The former name of Symbols(), from when every symbol was a bitmap.
+    std::vector<Item> Bitmaps() const { return Symbols(); }
 
     static int CharacterWidth(const PrintFont& font);
 

@@ -158,11 +158,13 @@ void MailerPageDrawing::DrawLabelBarcodes() {
     barcode.SetRotate(bcRotate180);
     // The symbol is stretched across 2.5 inches whatever the resolution.
     const int width = ScaledByMils(dpiX_, kLabelWidthMils);
-    page_.DrawBitmap(ToDeviceX(0.62), ToDeviceY(4.10), width, barcode.Bitmap().Height(),
-                     barcode.Bitmap());
+    const auto drawAt = [&](double x, double y) {
+        const BarSymbol& symbol = barcode.Bars();
+        page_.DrawBars(ToDeviceX(x), ToDeviceY(y), width, symbol.height, symbol);
+    };
+    drawAt(0.62, 4.10);
     barcode.SetHeight(ScaledByMils(dpiY_, kLabelSmallHeightMils));
-    page_.DrawBitmap(ToDeviceX(2.60), ToDeviceY(2.06), width, barcode.Bitmap().Height(),
-                     barcode.Bitmap());
+    drawAt(2.60, 2.06);
 
     const std::string grouped = GroupLabelNumber(LabelText);
     SetFontSize(11);
@@ -189,9 +191,10 @@ void MailerPageDrawing::DrawZipBarcodes(const std::string& senderZip,
     barcode.SetHeight(ScaledByMils(dpiY_, kZipHeightMils));
     barcode.SetScale(ScaledByMils(dpiX_, kZipBarMils));
     barcode.SetRotate(bcRotate180);
+    // Pixel for pixel: the frame's own size.
     const auto drawAt = [&](double x, double y) {
-        const MonoBitmap& bitmap = barcode.Bitmap();
-        page_.DrawBitmap(ToDeviceX(x), ToDeviceY(y), bitmap.Width(), bitmap.Height(), bitmap);
+        const BarSymbol& symbol = barcode.Bars();
+        page_.DrawBars(ToDeviceX(x), ToDeviceY(y), symbol.width, symbol.height, symbol);
     };
     barcode.SetBarcodeText(recipientZip);
     drawAt(CharacterCount(recipientZip) > 5 ? kZip4X : kZip5X, 5.63);

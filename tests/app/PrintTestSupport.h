@@ -43,6 +43,9 @@ public:
     void DrawBitmap(int x, int y, int width, int height, const MonoBitmap& bitmap) override {
         page_->DrawBitmap(x, y, width, height, bitmap);
     }
+    void DrawBars(int x, int y, int width, int height, const BarSymbol& symbol) override {
+        page_->DrawBars(x, y, width, height, symbol);
+    }
 
 private:
     std::shared_ptr<RecordingPage> page_;

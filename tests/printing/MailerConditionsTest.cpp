@@ -26,16 +26,16 @@ std::vector<std::string> TextsAt(const RecordingPage& page, double x, double y) 
     return texts;
 }
 
-struct BitmapAt {
+struct SymbolAt {
     int x;
     int y;
     int width;
-    bool operator==(const BitmapAt&) const = default;
+    bool operator==(const SymbolAt&) const = default;
 };
 
-std::vector<BitmapAt> ZipBitmaps(const RecordingPage& page) {
-    std::vector<BitmapAt> result;
-    for (const auto& item : page.Bitmaps()) {
+std::vector<SymbolAt> ZipSymbols(const RecordingPage& page) {
+    std::vector<SymbolAt> result;
+    for (const auto& item : page.Symbols()) {
         if (item.height == 84) { // the POSTNET symbols at 600 dpi
             result.push_back({item.x, item.y, item.width});
         }
@@ -56,7 +56,7 @@ struct ZipCase {
     const char* senderZip;
     const char* printExtraLabel;
     const char* extraLabel;
-    std::vector<BitmapAt> bitmaps; // Z1, Z2, Z3 as drawn
+    std::vector<SymbolAt> symbols; // Z1, Z2, Z3 as drawn
     std::vector<std::string> extraLabelLine1;
 };
 
@@ -71,7 +71,7 @@ TEST_P(ZipBarcodeTest, PositionsFollowTheZipLengthAndTheExtraLabel) {
     values.ExtraLabel = c.extraLabel;
     RecordingPage page(600, 600);
     PrintMailerForm(page, values, true, BasePrintFont{});
-    EXPECT_EQ(ZipBitmaps(page), c.bitmaps);
+    EXPECT_EQ(ZipSymbols(page), c.symbols);
     EXPECT_EQ(TextsAt(page, 2.80, 6.60), c.extraLabelLine1);
 }
 
@@ -116,14 +116,18 @@ INSTANTIATE_TEST_SUITE_P(
                 {"JOHN SMITH"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(MailerConditionsTest, AnEmptyZipDrawsAWhiteBitmap) {
+TEST(MailerConditionsTest, AnEmptyZipDrawsAWhiteFrameWithoutBars) {
     MailerFormValues values = SampleMailer();
     values.RecipientZip = "";
     RecordingPage page(600, 600);
     PrintMailerForm(page, values, true, BasePrintFont{});
-    const auto bitmaps = page.Bitmaps();
-    const auto& z1 = bitmaps[2].bitmap;
-    EXPECT_EQ(z1, MonoBitmap(280, 84));
+    const auto symbols = page.Symbols();
+    ASSERT_EQ(symbols.size(), 5U);
+    const auto& z1 = symbols[2];
+    EXPECT_EQ(z1.kind, RecordingPage::ItemKind::Bars);
+    EXPECT_EQ(z1.bars, (BarSymbol{280, 84, {}}));
+    EXPECT_EQ(z1.width, 280);
+    EXPECT_EQ(z1.height, 84);
 }
 
 TEST(MailerConditionsTest, PrePrintedModeDrawsNoLabelBarcodesButTheGroupedNumber) {
@@ -132,7 +136,7 @@ TEST(MailerConditionsTest, PrePrintedModeDrawsNoLabelBarcodesButTheGroupedNumber
     values.SerialSource = "";
     RecordingPage page(600, 600);
     EXPECT_EQ(PrintMailerForm(page, values, false, BasePrintFont{}), "7112 3456 7890 0000 0423");
-    EXPECT_EQ(page.Bitmaps().size(), 3U); // Z1 to Z3 only
+    EXPECT_EQ(page.Symbols().size(), 3U); // Z1 to Z3 only
     int grouped = 0;
     for (const auto& item : page.Texts()) {
         grouped += item.text == "7112 3456 7890 0000 0423" ? 1 : 0;
@@ -238,7 +242,7 @@ TEST(MailerConditionsTest, LabelBarcodePagesDrawOnlyTheLabelItemsAndStepTheSeria
     const char* expected[] = {"7112 3456 7899 9999 9982", "7112 3456 7899 9999 9999",
                               "7112 3456 7890 0000 0010"};
     for (std::size_t i = 0; i < pages.size(); ++i) {
-        EXPECT_EQ(pages[i]->Bitmaps().size(), 2U);
+        EXPECT_EQ(pages[i]->Symbols().size(), 2U);
         ASSERT_EQ(pages[i]->Texts().size(), 5U);
         EXPECT_EQ(pages[i]->Texts()[0].text, expected[i]);
         EXPECT_EQ(pages[i]->Events(),

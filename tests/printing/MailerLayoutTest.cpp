@@ -30,30 +30,30 @@ struct Expected {
     int angle;
     double x;
     double y;
-    int bitmapWidth600; // Bitmap items: destination width at 600 dpi
-    int bitmapHeight600;
+    int symbolWidth600; // Bars items: destination width and height at 600 dpi
+    int symbolHeight600;
 };
 
 constexpr Expected Txt(const char* item, const char* text, const char* face, int points, int angle,
                        double x, double y) {
     return {item, Kind::Text, text, face, points, angle, x, y, 0, 0};
 }
-constexpr Expected Bmp(const char* item, double x, double y, int width, int height) {
-    return {item, Kind::Bitmap, "", "", 0, 1800, x, y, width, height};
+constexpr Expected Sym(const char* item, double x, double y, int width, int height) {
+    return {item, Kind::Bars, "", "", 0, 1800, x, y, width, height};
 }
 
 // Fee amounts are placed by their width; they are checked apart.
 const std::vector<Expected> kSampleItems = {
-    Bmp("L1", 0.62, 4.10, 1500, 450),
-    Bmp("L2", 2.60, 2.06, 1500, 240),
+    Sym("L1", 0.62, 4.10, 1500, 450),
+    Sym("L2", 2.60, 2.06, 1500, 240),
     Txt("L3", kGrouped, kOcr, 11, 1800, 2.98, 4.02),
     Txt("L4", kGrouped, kOcr, 11, 1800, 4.96, 1.98),
     Txt("L5", kGrouped, kOcr, 10, 1800, 4.50, 2.80),
     Txt("L6", kGrouped, kOcr, 10, 2700, 7.91, 3.80),
     Txt("L7", kGrouped, kOcr, 8, 2700, 8.10, 1.76),
-    Bmp("Z1", 3.56, 5.63, 1722, 84),
-    Bmp("Z2", 4.48, 3.83, 1162, 84),
-    Bmp("Z3", 0.15, 5.63, 1722, 84),
+    Sym("Z1", 3.56, 5.63, 1722, 84),
+    Sym("Z2", 4.48, 3.83, 1162, 84),
+    Sym("Z3", 0.15, 5.63, 1722, 84),
     Txt("F1", "X", kOcr, 14, 1800, 3.99, 3.30),
     Txt("F2", "JANE DOE", kOcr, 10, 1800, 6.20, 4.85),
     Txt("F3", "12 MAIN ST", kOcr, 10, 1800, 6.20, 4.70),
@@ -136,10 +136,14 @@ TEST_P(SampleMailerLayoutTest, EveryItemAtItsDevicePositionFontAndAngle) {
         SCOPED_TRACE(std::string(e.item) + " " + e.text);
         ASSERT_EQ(item.kind, e.kind);
         EXPECT_EQ(item.y, DeviceUnits(e.y, g.offsetY, g.dpi, g.alignY));
-        if (e.kind == Kind::Bitmap) {
+        if (e.kind == Kind::Bars) {
             EXPECT_EQ(item.x, DeviceUnits(e.x, g.offsetX, g.dpi, g.alignX));
-            EXPECT_EQ(item.width, e.bitmapWidth600 * g.dpi / 600);
-            EXPECT_EQ(item.height, item.bitmap.Height());
+            EXPECT_EQ(item.width, e.symbolWidth600 * g.dpi / 600);
+            EXPECT_EQ(item.height, e.symbolHeight600 * g.dpi / 600);
+            EXPECT_EQ(item.height, item.bars.height);
+            if (e.item[0] == 'Z') {
+                EXPECT_EQ(item.width, item.bars.width) << "POSTNET goes pixel for pixel";
+            }
             continue;
         }
         EXPECT_EQ(item.text, e.text);

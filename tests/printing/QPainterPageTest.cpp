@@ -21,6 +21,7 @@
 #include <memory>
 #include <regex>
 #include <string>
+#include <vector>
 
 namespace vell3 {
 namespace {
@@ -105,6 +106,47 @@ INSTANTIATE_TEST_SUITE_P(Angles, RotatedTextTest,
                          ::testing::Values(TextCase{"UpsideDown", 1800},
                                            TextCase{"QuarterLeft", 2700}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Widths are remembered per font: every font of the form measured in turn,
+// twice over, gives what Qt measures for that font, whatever its rotation.
+TEST_F(QPainterPageTest, TextWidthsFollowTheCurrentFont) {
+    QPainterPage page(image_, PageGeometry{600, 600, 0, 0});
+    std::vector<PrintFont> fonts = {
+        Font("OCR A Extended", -83, 1800), Font("OCR A Extended", -92, 1800),
+        Font("OCR A Extended", -83, 2700), Font("Arial", -50, 1800), Font("Arial", -67, 1800)};
+    PrintFont bold = Font("Arial", -50, 1800);
+    bold.weight = 700;
+    fonts.push_back(bold);
+    PrintFont italic = Font("Arial", -50, 1800);
+    italic.italic = true;
+    fonts.push_back(italic);
+    for (int round = 0; round < 2; ++round) {
+        for (const PrintFont& font : fonts) {
+            page.SelectFont(font);
+            for (const char* text : {"Certified Fee", "7112 3456 7890 0000 0423", "W"}) {
+                EXPECT_EQ(page.TextWidth(text), QFontMetrics(QPainterPage::ToQFont(font), &image_)
+                                                    .horizontalAdvance(QString::fromUtf8(text)))
+                    << font.face << ' ' << font.height << ' ' << font.weight << ' ' << text;
+            }
+        }
+    }
+}
+
+// A run of mailers each with its own number measures more texts than are
+// kept; the widths stay right.
+TEST_F(QPainterPageTest, ManyDifferentTextsKeepTheirWidths) {
+    QPainterPage page(image_, PageGeometry{300, 300, 0, 0});
+    const PrintFont font = Font("OCR A Extended", -42, 1800);
+    page.SelectFont(font);
+    const QFontMetrics metrics(QPainterPage::ToQFont(font), &image_);
+    for (int round = 0; round < 2; ++round) {
+        for (int i = 0; i < 5000; i += round == 0 ? 1 : 499) {
+            const std::string text = std::to_string(i) + (i % 2 == 0 ? " MW" : "");
+            ASSERT_EQ(page.TextWidth(text), metrics.horizontalAdvance(QString::fromStdString(text)))
+                << text;
+        }
+    }
+}
 
 TEST_F(QPainterPageTest, ABitmapReplacesWhatLiesUnderItStretchedToItsRectangle) {
     MonoBitmap bitmap(4, 2);
