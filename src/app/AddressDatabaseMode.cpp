@@ -228,7 +228,7 @@ bool AddressDatabaseMode::LeaveDatabaseMode() {
             const tables::ReportingOff quiet;
             table_->Pack();
         } catch (const tables::EngineException& error) {
-            if (error.Error().number == 32) {
+            if (error.Error().number == tables::errors::kFileSharingViolation) {
                 // Another program has the database open: packing needs it
                 // alone. The marked records wait for a later Exit.
                 parts_.prompts->Information(

@@ -72,7 +72,7 @@ std::optional<ReportOptions> ParseOptions(const std::vector<std::string>& args) 
 
 // The pages to the default printer, as the print job "ReportPrinter Report".
 void PrintOnDefaultPrinter(report::ReportRenderer& renderer) {
-    const std::unique_ptr<QPrinter> printer = DefaultPrinter("ReportPrinter Report");
+    const std::unique_ptr<QPrinter> printer = DefaultPrinter(report::kReportPrintJobName);
     printer->setFullPage(true);
     printer->setPageLayout(renderer.PageLayout());
     if (!report::RenderPages(renderer, *printer)) {
