@@ -1,7 +1,6 @@
 #include "ReportOutput.h"
 
-#include "PdfCanvas.h"
-#include "PdfWriter.h"
+#include "CairoPdfCanvas.h"
 #include "ReportRenderer.h"
 
 #include <QFileInfo>
@@ -65,8 +64,7 @@ bool WriteReportPdf(ReportRenderer& renderer, const QString& path, QString* erro
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         return fail();
     }
-    PdfWriter writer(file);
-    PdfCanvas canvas(writer);
+    CairoPdfCanvas canvas(file);
     const QSizeF paper = renderer.PageLayout().fullRect(QPageLayout::Point).size();
     for (int page = 0; page < renderer.PageCount(); ++page) {
         canvas.BeginPage(paper);
@@ -79,8 +77,7 @@ bool WriteReportPdf(ReportRenderer& renderer, const QString& path, QString* erro
         // file itself, and the rename would put a part of the report in place.
         file.cancelWriting();
         if (error != nullptr) {
-            *error = writer.Failed() ? writer.Error()
-                                     : QStringLiteral("a font of the report cannot be embedded");
+            *error = canvas.Error();
         }
         return false;
     }

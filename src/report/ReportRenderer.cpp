@@ -135,6 +135,7 @@ const QRawFont& ReportRenderer::RawFontFor(const TextItem& item, double dpi) {
     if (dpi != rawFontDpi_) {
         rawFonts_.clear();
         fallbacks_.clear();
+        designs_.clear();
         rawFontDpi_ = dpi;
     }
     auto found = rawFonts_.find(&item);
@@ -191,16 +192,54 @@ struct ReportRenderer::Shaped {
         fonts.push_back(font);
         return fonts.size() - 1;
     }
-    void Add(std::size_t font, const QList<quint32>& ids, char32_t text) {
-        // Advances as the font designs them, as a PDF reader sets them.
-        const QList<QPointF> advances =
-            fonts[font].advancesForGlyphIndexes(ids, QRawFont::UseDesignMetrics);
+    void Add(std::size_t font, const QList<quint32>& ids, const std::vector<double>& advances,
+             char32_t text) {
         for (qsizetype i = 0; i < ids.size(); ++i) {
-            glyphs.push_back({font, ids[i], advances[i].x(), i == 0 ? text : 0});
-            width += advances[i].x();
+            const double advance = advances[static_cast<std::size_t>(i)];
+            glyphs.push_back({font, ids[i], advance, i == 0 ? text : 0});
+            width += advance;
         }
     }
 };
+
+const std::vector<double>& ReportRenderer::Advances(const QRawFont& font,
+                                                    const QList<quint32>& ids) {
+    // Advances as the font designs them, as a PDF reader sets them: a font at
+    // its size rounds them to 1/64 of a unit, a drift of up to 2/1000 of the
+    // size a glyph. The font at its design size has them whole, but loads
+    // each glyph anew at that size: each glyph's advance is kept.
+    auto known = std::find_if(designs_.begin(), designs_.end(),
+                              [&](const DesignAdvances& design) { return design.font == font; });
+    if (known == designs_.end()) {
+        designs_.push_back({font, {}});
+        known = designs_.end() - 1;
+    }
+    std::vector<double>& byGlyph = known->advances;
+    QList<quint32> missing;
+    for (const quint32 id : ids) {
+        if (id >= byGlyph.size() || byGlyph[id] < 0) {
+            missing.append(id);
+        }
+    }
+    if (!missing.isEmpty() && font.isValid()) {
+        QRawFont design = font;
+        design.setPixelSize(font.unitsPerEm());
+        const QList<QPointF> units =
+            design.advancesForGlyphIndexes(missing, QRawFont::UseDesignMetrics);
+        const double scale = font.pixelSize() / font.unitsPerEm();
+        for (qsizetype i = 0; i < missing.size() && i < units.size(); ++i) {
+            if (missing[i] >= byGlyph.size()) {
+                byGlyph.resize(missing[i] + 1, -1);
+            }
+            byGlyph[missing[i]] = units[i].x() * scale;
+        }
+    }
+    advances_.clear();
+    for (const quint32 id : ids) {
+        advances_.push_back(id < byGlyph.size() ? std::max(0.0, byGlyph[id]) : 0.0);
+    }
+    return advances_;
+}
 
 void ReportRenderer::Shape(const TextItem& item, const QString& text, double dpi, Shaped& into) {
     const QRawFont& raw = RawFontFor(item, dpi);
@@ -209,12 +248,12 @@ void ReportRenderer::Shape(const TextItem& item, const QString& text, double dpi
         const QList<quint32> ids = raw.glyphIndexesForString(text);
         if (ids.size() == text.size() && !ids.contains(0U)) {
             // The usual case: one glyph a character, all in the item's font.
-            const QList<QPointF> advances =
-                raw.advancesForGlyphIndexes(ids, QRawFont::UseDesignMetrics);
+            const std::vector<double>& advances = Advances(raw, ids);
             into.glyphs.reserve(into.glyphs.size() + static_cast<std::size_t>(ids.size()));
             for (qsizetype i = 0; i < ids.size(); ++i) {
-                into.glyphs.push_back({own, ids[i], advances[i].x(), text[i].unicode()});
-                into.width += advances[i].x();
+                const double advance = advances[static_cast<std::size_t>(i)];
+                into.glyphs.push_back({own, ids[i], advance, text[i].unicode()});
+                into.width += advance;
             }
             return;
         }
@@ -223,11 +262,11 @@ void ReportRenderer::Shape(const TextItem& item, const QString& text, double dpi
         const QList<quint32> ids =
             raw.isValid() ? raw.glyphIndexesForString(QString::fromUcs4(&c, 1)) : QList<quint32>();
         if (ids.size() == 1 && ids[0] != 0) {
-            into.Add(own, ids, c);
+            into.Add(own, ids, Advances(raw, ids), c);
             continue;
         }
         for (const auto& [font, glyphs] : Fallback(item, c, dpi)) {
-            into.Add(into.FontIndex(font), glyphs, c);
+            into.Add(into.FontIndex(font), glyphs, Advances(font, glyphs), c);
         }
     }
 }

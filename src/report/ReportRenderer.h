@@ -65,6 +65,8 @@ private:
     struct Shaped;
     void Shape(const TextItem& item, const QString& text, double dpi, Shaped& into);
     const QRawFont& RawFontFor(const TextItem& item, double dpi);
+    // The advances of the glyphs in the font, unrounded (valid until the next call).
+    const std::vector<double>& Advances(const QRawFont& font, const QList<quint32>& ids);
     // The glyphs of one character that the item's font lacks, in the font
     // the system falls back to.
     const std::vector<std::pair<QRawFont, QList<quint32>>>& Fallback(const TextItem& item,
@@ -83,6 +85,12 @@ private:
     std::map<std::pair<const TextItem*, char32_t>, std::vector<std::pair<QRawFont, QList<quint32>>>>
         fallbacks_;
     double rawFontDpi_ = 0;
+    struct DesignAdvances {
+        QRawFont font;
+        std::vector<double> advances; // by glyph (-1: not yet known)
+    };
+    std::vector<DesignAdvances> designs_;
+    std::vector<double> advances_;
 };
 
 } // namespace vell3::report

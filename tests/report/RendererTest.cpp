@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <set>
 #include <sstream>
 #include <vector>
 
@@ -64,13 +65,15 @@ std::vector<std::map<QString, QString>> Rows(int count) {
 
 // Letter paper, 36-point margins: 720 points between them. With a header of
 // 60 and a footer of 20, 640 points hold 32 detail lines of 20.
-std::string Definition(const std::string& detailExtra, bool summary) {
-    std::string text =
-        R"({"format": "Vell3 reports 1", "reports": {"R": {
+std::string Definition(const std::string& detailExtra, bool summary,
+                       const std::string& family = "Liberation Sans") {
+    std::string text = R"({"format": "Vell3 reports 1", "fonts": {"normal": {"family": ")" +
+                       family +
+                       R"("}}, "reports": {"R": {
         "page": {"size": "Letter", "margins": {"left": 36, "top": 36, "right": 36, "bottom": 36}},
         "pageHeader": {"height": 60, "items": [{"text": "Head {param:MyTime}", "x": 0, "y": 0}]},
         "detail": {"height": 20)" +
-        detailExtra + R"(, "items": [
+                       detailExtra + R"(, "items": [
             {"text": "L{line}", "x": 0, "y": 0},
             {"text": "R{row} {field:name} [{field:fee}]", "x": 60, "y": 0},
             {"line": [0, 19, 540, 19]}]},
@@ -199,18 +202,74 @@ TEST_F(RendererPdf, UnusedLinesKeepTheirNumbersAndAreStruckThrough) {
     EXPECT_NE(second.find("here 3 for 3.75"), std::string::npos);
 }
 
+// The fonts of a PDF as pdffonts lists them, one line a font.
+std::vector<std::string> PdfFonts(const std::string& pdf) {
+    std::istringstream list(test::RunCommand("pdffonts " + test::Quote(pdf)).out);
+    std::vector<std::string> fonts;
+    std::string line;
+    for (int skip = 0; skip < 2 && std::getline(list, line); ++skip) {
+    }
+    while (std::getline(list, line)) {
+        fonts.push_back(line);
+    }
+    return fonts;
+}
+
+// Every font embedded as a subset (its name led by six capitals and "+") with
+// a map from its codes to the text, so that the text can be searched and
+// copied; the names of the fonts without that lead.
+std::set<std::string> ExpectEmbeddedSubsetsWithText(const std::vector<std::string>& fonts) {
+    std::set<std::string> names;
+    for (const std::string& line : fonts) {
+        std::istringstream words(line);
+        std::vector<std::string> fields;
+        for (std::string word; words >> word;) {
+            fields.push_back(word);
+        }
+        // name type... encoding emb sub uni object ID
+        EXPECT_GE(fields.size(), 7u) << line;
+        if (fields.size() < 7) {
+            continue;
+        }
+        EXPECT_EQ((std::vector<std::string>(fields.end() - 5, fields.end() - 2)),
+                  (std::vector<std::string>{"yes", "yes", "yes"}))
+            << line;
+        const std::string& name = fields.front();
+        EXPECT_EQ(name.find('+'), 6u) << line;
+        names.insert(name.substr(name.find('+') + 1));
+    }
+    return names;
+}
+
 // The same page read back from the PDF by poppler and drawn by the painter
-// at 72 dpi: the embedded glyphs land where the painter puts them. Compared
-// by the ink of 12-point squares, which the two rasterizers' edges do not
-// move much.
-TEST_F(RendererPdf, PopplerDrawsThePdfAsThePainterDrawsThePage) {
-    const ReportProject project =
-        ReportProject::Parse(QByteArray::fromStdString(Definition("", true)), {});
-    MemoryRows rows(Rows(30));
+// at 72 dpi: the embedded glyphs land where the painter puts them, in the
+// fonts of each kind (TrueType, and CFF or Type 1 for the URW fonts), and
+// read back as the text. Compared by the ink of 12-point squares, which the
+// two rasterizers' edges do not move much.
+struct FontCase {
+    const char* family;
+    const char* postScriptName; // of the font embedded
+};
+
+class PopplerDraws : public test::ReportTest, public ::testing::WithParamInterface<FontCase> {};
+
+TEST_P(PopplerDraws, ThePdfAsThePainterDrawsThePage) {
+    const ReportProject project = ReportProject::Parse(
+        QByteArray::fromStdString(Definition("", true, GetParam().family)), {});
+    MemoryRows rows(Rows(27)); // the summary fits under them
     ReportRenderer renderer(*project.Find(QStringLiteral("R")), rows,
                             {{QStringLiteral("MyTime"), QStringLiteral("Date Printed: now")}}, {});
+    ASSERT_EQ(renderer.PageCount(), 1);
     const std::string pdf = Path("r.pdf");
     ASSERT_TRUE(WriteReportPdf(renderer, QString::fromStdString(pdf)));
+    const std::string text = PdfText(pdf, 1);
+    EXPECT_NE(text.find("Head Date Printed: now"), std::string::npos) << text;
+    EXPECT_NE(text.find("R20 Name 0020 [n/a]"), std::string::npos) << text;
+    EXPECT_NE(text.find("Page 1 of 1; here 27 for 31.25"), std::string::npos) << text;
+    EXPECT_NE(text.find("All 27 for 31.25"), std::string::npos) << text;
+    EXPECT_EQ(ExpectEmbeddedSubsetsWithText(PdfFonts(pdf)),
+              std::set<std::string>{GetParam().postScriptName});
+
     ASSERT_EQ(test::RunCommand("pdftoppm -r 72 -gray -singlefile " + test::Quote(pdf) + " " +
                                test::Quote(Path("page")))
                   .status,
@@ -247,6 +306,18 @@ TEST_F(RendererPdf, PopplerDrawsThePdfAsThePainterDrawsThePage) {
     EXPECT_LT(worst, 0.1);
 }
 
+INSTANTIATE_TEST_SUITE_P(Fonts, PopplerDraws,
+                         ::testing::Values(FontCase{"Liberation Sans", "LiberationSans"},
+                                           FontCase{"DejaVu Sans", "DejaVuSans"},
+                                           // URW fonts: Type 1 and CFF outlines
+                                           FontCase{"Nimbus Sans", "NimbusSans-Regular"},
+                                           FontCase{"C059", "C059-Roman"}),
+                         [](const ::testing::TestParamInfo<FontCase>& info) {
+                             std::string name = info.param.family;
+                             name.erase(std::remove(name.begin(), name.end(), ' '), name.end());
+                             return name;
+                         });
+
 // A value wider than its column is cut with "..." and the rest is not drawn;
 // characters the item's font lacks come from a font that has them, embedded
 // like the others and read back as the same text.
@@ -268,19 +339,9 @@ TEST_F(RendererPdf, CutsWideValuesAndFallsBackForMissingCharacters) {
     EXPECT_EQ(text.find("too wide for it"), std::string::npos) << text;
     EXPECT_NE(text.find("...  "), std::string::npos) << text;
     EXPECT_NE(text.find("7.50 Zoë ⌘☃ end"), std::string::npos) << text;
-    // name type encoding emb sub uni object ID: every font embedded.
-    const std::string fonts = test::RunCommand("pdffonts " + test::Quote(pdf)).out;
-    std::size_t lines = 0;
-    std::istringstream list(fonts);
-    std::string line;
-    for (int skip = 0; skip < 2 && std::getline(list, line); ++skip) {
-    }
-    while (std::getline(list, line)) {
-        ++lines;
-        EXPECT_NE(line.find(" CID TrueType      Identity-H       yes yes yes "), std::string::npos)
-            << line;
-    }
-    EXPECT_EQ(lines, 2u) << fonts; // Liberation Sans and the one with the symbols
+    // Liberation Sans and the font with the symbols, all embedded.
+    EXPECT_EQ(ExpectEmbeddedSubsetsWithText(PdfFonts(pdf)),
+              (std::set<std::string>{"LiberationSans", "DejaVuSans"}));
 }
 
 TEST(RendererFields, ARowFieldTheRowsLackIsADefinitionError) {
