@@ -27,7 +27,7 @@ void ApplyLogOrder(tables::TTzDbf& log, LogSortKey key) {
     }
 }
 
-QString MyTimeText(const QDateTime& now, const QLocale& locale) {
+QString DatePrintedText(const QDateTime& now, const QLocale& locale) {
     const QDate date = now.date();
     QString text =
         QStringLiteral("Date Printed: ") +
@@ -80,7 +80,7 @@ LogReportOutcome RunLogReport(const LogReportRequest& request,
     ApplyLogOrder(log, request.sort);
     const ReportProject project = ReportProject::Load(request.projectFile);
     ReportParameters parameters = request.parameters;
-    parameters.insert(QStringLiteral("MyTime"), MyTimeText(request.now));
+    parameters.insert(QStringLiteral("MyTime"), DatePrintedText(request.now));
     const ReportDefinition* definition = project.Find(request.reportName);
     if (definition == nullptr) {
         return LogReportOutcome::NoReport;

@@ -52,7 +52,7 @@ ReportParameters SenderParameters(const std::array<std::string, 5>& senderLines)
 
 // "Date Printed: " with the short date and the long time; the time is left
 // out at midnight exactly.
-QString MyTimeText(const QDateTime& now, const QLocale& locale = QLocale::system());
+QString DatePrintedText(const QDateTime& now, const QLocale& locale = QLocale::system());
 
 struct LogReportRequest {
     std::string logFile;

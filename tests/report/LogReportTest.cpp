@@ -305,7 +305,7 @@ struct MyTimeCase {
 class MyTime : public ::testing::TestWithParam<MyTimeCase> {};
 
 TEST_P(MyTime, GivesTheLongTimeButNotAtMidnight) {
-    EXPECT_EQ(MyTimeText(QDateTime(QDate(2026, 12, 24), GetParam().time), GetParam().locale)
+    EXPECT_EQ(DatePrintedText(QDateTime(QDate(2026, 12, 24), GetParam().time), GetParam().locale)
                   .toStdString(),
               GetParam().text);
 }
