@@ -15,7 +15,7 @@ int RunSettings(CliContext& context) {
     if (!context.args.empty() && !save) {
         return UsageFailure("usage: vell3-cli settings [--save]\n");
     }
-    const AppSettings settings = LoadCliSettings(context);
+    AppSettings settings = LoadCliSettings(context);
     if (save) {
         SaveSettings(settings, context.settingsFile);
     }

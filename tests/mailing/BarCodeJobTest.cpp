@@ -98,7 +98,8 @@ TEST_F(BarCodeJobTest, ASerialTheSettingsFileRefusesIsNotPrinted) {
         callbacks);
     EXPECT_EQ(result.printed, 0);
     EXPECT_EQ(pages, 0);
-    EXPECT_EQ(messages_, std::vector<std::string>{"Unable to write to vell3.ini"});
+    EXPECT_EQ(messages_,
+              std::vector<std::string>{"Unable to write to " + PathOf("plain/vell3.ini")});
     EXPECT_EQ(settings_.SerialNum, "00000041");
 }
 

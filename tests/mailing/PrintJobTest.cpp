@@ -140,7 +140,8 @@ TEST_F(PrintJobTest, ARefusedSettingsWritePrintsNothing) {
     const PrintResult result = RunPrintCommand(context, Entry(), page_);
     EXPECT_EQ(result.outcome, PrintOutcome::Refused);
     EXPECT_EQ(result.refusal, PrintRefusal::SequenceNotSaved);
-    EXPECT_EQ(messages_, std::vector<std::string>{"Unable to write to vell3.ini"});
+    EXPECT_EQ(messages_,
+              std::vector<std::string>{"Unable to write to " + PathOf("plain/vell3.ini")});
     EXPECT_EQ(settings_.SerialNum, "00000041");
     EXPECT_TRUE(page_.Events().empty());
     EXPECT_FALSE(std::filesystem::exists(LogPath()));

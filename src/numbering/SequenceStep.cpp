@@ -1,0 +1,76 @@
+#include "SequenceStep.h"
+
+#include "MailerSequence.h"
+#include "ProfileFile.h"
+#include "SequenceSettingsCheck.h"
+#include "SettingsFile.h"
+#include "SharedSerial.h"
+#include "UserError.h"
+
+namespace vell3 {
+
+const StoredSequence& SerialSequence() {
+    static const StoredSequence sequence{
+        &AppSettings::SerialNum,
+        [](const AppSettings&, const std::string& last) { return StepSerial(last, +1); }, true};
+    return sequence;
+}
+
+const StoredSequence& PrePrintedSequence() {
+    static const StoredSequence sequence{&AppSettings::MailerNum,
+                                         [](const AppSettings& settings, const std::string& last) {
+                                             return StepMailerNumber(last,
+                                                                     settings.Increment ? +1 : -1);
+                                         },
+                                         false};
+    return sequence;
+}
+
+const StoredSequence& MailerSequence(const AppSettings& settings) {
+    return settings.PrintBarCode ? SerialSequence() : PrePrintedSequence();
+}
+
+std::string StepSequence(AppSettings& settings, const std::string& settingsFile,
+                         const StoredSequence& sequence, const std::optional<std::string>& chosen,
+                         const SequenceNotice& notice) {
+    const SettingsFileTurn turn(settingsFile);
+    ProfileFile file = ProfileFile::Read(settingsFile);
+    const AppSettings before = settings;
+    const bool setByUser = SequenceSetByUser(settings, sequence.field);
+    try {
+        AdoptSavedSequences(settings, file);
+        // What another program saved is checked as the user's own value is.
+        if (const auto problem = sequence.sharedByDesks
+                                     ? LabelSettingsProblem(settings, settingsFile)
+                                     : MailerSettingsProblem(settings, settingsFile)) {
+            throw UserError(*problem);
+        }
+        const std::string last = settings.*sequence.field;
+        const std::string next = chosen ? *chosen : sequence.next(settings, last);
+        const auto keep = [&](const std::string& number) {
+            settings.*sequence.field = number;
+            WriteSettingsInTurn(settings, file, settingsFile, turn);
+        };
+        const bool shared = settings.DataFolder && !settings.DataFolder->empty();
+        if (!sequence.sharedByDesks || !shared) {
+            keep(next);
+            return next;
+        }
+        return SettleSharedSerial(WritableFolder(settings),
+                                  {settings.CustID, last, next, chosen.has_value() || setByUser},
+                                  notice, keep);
+    } catch (...) {
+        settings.*sequence.field = before.*sequence.field;
+        settings.SeenSequenceValues = before.SeenSequenceValues;
+        for (const auto field : SequenceFields()) {
+            settings.*field = before.*field;
+        }
+        throw;
+    }
+}
+
+void RefreshSequences(AppSettings& settings, const std::string& settingsFile) {
+    AdoptSavedSequences(settings, ProfileFile::Read(settingsFile));
+}
+
+} // namespace vell3
