@@ -156,8 +156,13 @@ bool AppendLogRecord(const std::string& logPath, const LogRecord& record,
 }
 
 std::string LogWriteFailedMessage(const std::string& groupedNumber, const std::string& reason) {
+    // One line break between the reason's lines, as between the message's.
+    std::string lines = reason;
+    for (auto at = lines.find("\r\n"); at != std::string::npos; at = lines.find("\r\n", at)) {
+        lines.erase(at + 1, 1);
+    }
     return "Mailer " + groupedNumber +
-           " was printed but could not be written to the mailing log:\r" + reason +
+           " was printed but could not be written to the mailing log:\r" + lines +
            "\rPlease write it down.";
 }
 

@@ -206,6 +206,35 @@ TEST_F(PrintJobTest, ALockedLogIsToldNotDropped) {
     EXPECT_TRUE(LoggedField("mailernum").empty());
 }
 
+// A full disk (the file-size limit) when the row goes in: the mailer is out,
+// so the user is told its number and that it was not logged, as for a locked
+// log; no part of the row stays in the table, and the program goes on (the
+// engine's halt is not called).
+TEST_F(PrintJobTest, AFullDiskAtTheLogRowIsToldWithTheMailersNumber) {
+    PrintContext context = Context();
+    for (const char* name : {"Ann", "Bob", "Cy"}) {
+        ASSERT_EQ(RunPrintCommand(context, Entry(name), page_).outcome, PrintOutcome::Printed);
+    }
+    messages_.clear();
+    printed_.clear();
+    const std::string before = tables::test::ReadFileBytes(LogPath());
+    // Room for the settings file, none for another row.
+    tables::test::LimitFileSize(static_cast<long long>(before.size()) + 10);
+    const PrintResult result = RunPrintCommand(context, Entry("Dee"), page_);
+    tables::test::LimitFileSize(-1);
+    EXPECT_EQ(result.outcome, PrintOutcome::NotLogged);
+    EXPECT_EQ(printed_, std::vector<std::string>{"7112 3456 7890 0000 0454"});
+    EXPECT_EQ(SavedValue("SerialNum"), "00000045");
+    EXPECT_EQ(messages_,
+              std::vector<std::string>{
+                  "Mailer 7112 3456 7890 0000 0454 was printed but could not be written to the "
+                  "mailing log:\rError # 101 (Disk write error (probable cause: Disk Full).)\r"
+                  "File:  " +
+                  LogPath() + " [Replace/Append/PutDbfRecord]\rPlease write it down."});
+    EXPECT_TRUE(errors_.empty());
+    EXPECT_EQ(tables::test::ReadFileBytes(LogPath()), before);
+}
+
 // Mass Print runs the same job once a record, with one context.
 TEST_F(PrintJobTest, ARunOfEntriesLogsOneRowEachInOrder) {
     PrintContext context = Context();
