@@ -50,7 +50,11 @@ protected:
     ClearLogResult Clear(Kind kind, const std::string& target = {},
                          const ClearLogTelling& telling = {}) {
         return ClearLog(
-            LogPath(), [&] { return ClearLogChoice{kind, target}; }, telling);
+            LogPath(),
+            [&] {
+                return ClearLogChoice{kind, target};
+            },
+            telling);
     }
 
     std::string ClearError(const std::string& target) {
@@ -181,10 +185,10 @@ TEST_F(ClearLogTest, ASaveStoppedPartWayIsCompleted) {
     telling.notice = [&](const std::string& message) { notices.push_back(message); };
     EXPECT_EQ(Clear(Kind::Save, PathOf("earlier.dbf"), telling), ClearLogResult::Cleared);
     EXPECT_EQ(Names(PathOf("earlier.dbf")), (std::vector<std::string>{"A", "B", "C"}));
-    EXPECT_EQ(notices, std::vector<std::string>{
-                           "1 row of the report's 3 rows were already in \"" +
-                           PathOf("earlier.dbf") +
-                           "\" (saved by a clear that was stopped); the other 2 rows were added."});
+    EXPECT_EQ(notices,
+              std::vector<std::string>{
+                  "1 row of the report's 3 rows were already in \"" + PathOf("earlier.dbf") +
+                  "\" (saved by a clear that was stopped); the other 2 rows were added."});
     // Rows alike in everything but the mailer number are other mailers.
     AddRows(LogPath(), {"C"}, "7112 3456 7890 0000 0430");
     std::vector<std::string> again;

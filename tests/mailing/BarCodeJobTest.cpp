@@ -109,9 +109,10 @@ TEST_F(BarCodeJobTest, ACustomerIdThatIsNoCustomerIdIsRefused) {
     Confirm("12-345-678x", "00000042");
     EXPECT_EQ(Run("1").printed, 0);
     EXPECT_TRUE(pages_.empty());
-    EXPECT_EQ(messages_, std::vector<std::string>{
-                             "CustID=12-345-678x in " + SettingsPath() +
-                             " is not a customer ID (DUNS number) of nine digits, as 00-000-0000."});
+    EXPECT_EQ(messages_,
+              std::vector<std::string>{
+                  "CustID=12-345-678x in " + SettingsPath() +
+                  " is not a customer ID (DUNS number) of nine digits, as 00-000-0000."});
     EXPECT_EQ(SavedValue("SerialNum"), "00000041");
 }
 

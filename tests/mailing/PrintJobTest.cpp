@@ -139,8 +139,8 @@ TEST_F(PrintJobTest, TheNumberFollowsWhatOtherProgramsSaved) {
     EXPECT_EQ(shown, (std::vector<std::string>{"00000061", "00000062"}));
     EXPECT_EQ(SavedValue("SerialNum"), "00000071");
     EXPECT_EQ(settings_.SerialNum, "00000071");
-    EXPECT_EQ(printed_, (std::vector<std::string>{"7112 3456 7890 0000 0614",
-                                                  "7112 3456 7890 0000 0713"}));
+    EXPECT_EQ(printed_,
+              (std::vector<std::string>{"7112 3456 7890 0000 0614", "7112 3456 7890 0000 0713"}));
 }
 
 // A number the user typed into the dialog (a serial set on purpose, a new pad
