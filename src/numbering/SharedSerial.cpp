@@ -176,7 +176,10 @@ std::string RecoveredNotice(const std::string& path, const std::string& why,
                             const std::string& latest, const std::string& next) {
     return "The shared serial file " + path + " " + why + ". The last serial of customer ID " +
            digits + " was recovered from the mailing log " + logPath + ": " + latest +
-           ". The next serial is " + next + ", and the file keeps it again.";
+           ". The next serial is " + next +
+           ", and the file keeps it again. Label barcodes printed without a mailer are not in "
+           "the log: if any were printed after it, set the next serial in the Mailer Number "
+           "dialog.";
 }
 
 std::string RefusedText(const std::string& path, const std::string& why, const std::string& digits,

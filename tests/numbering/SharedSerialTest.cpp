@@ -274,7 +274,9 @@ TEST_F(SharedSerialTest, ALostOrDamagedSerialFileIsRefusedOrRecoveredFromTheLog)
                                 "the mailing log " +
                                 LogPath() +
                                 ": 00000057. The next serial is 00000058, and the file keeps it "
-                                "again."});
+                                "again. Label barcodes printed without a mailer are not in the "
+                                "log: if any were printed after it, set the next serial in the "
+                                "Mailer Number dialog."});
         // Whole again: the next step needs no log.
         notices_.clear();
         EXPECT_EQ(Step(desk), "00000059");
