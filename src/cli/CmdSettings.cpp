@@ -2,6 +2,7 @@
 #include "CliFailures.h"
 #include "CliSettings.h"
 #include "Commands.h"
+#include "SequenceStep.h"
 #include "SettingsFile.h"
 #include "SettingsKeys.h"
 
@@ -17,7 +18,7 @@ int RunSettings(CliContext& context) {
     }
     AppSettings settings = LoadCliSettings(context);
     if (save) {
-        SaveSettings(settings, context.settingsFile);
+        SaveSettingsAndChoice(settings, context.settingsFile);
     }
     const auto& keys = SettingKeys();
     for (size_t i = 0; i < keys.size(); ++i) {

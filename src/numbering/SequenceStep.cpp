@@ -69,6 +69,35 @@ std::string StepSequence(AppSettings& settings, const std::string& settingsFile,
     }
 }
 
+void SaveSettingsAndChoice(AppSettings& settings, const std::string& settingsFile) {
+    const SettingsFileTurn turn(settingsFile);
+    ProfileFile file = ProfileFile::Read(settingsFile);
+    const bool chosen = SequenceSetByUser(settings, &AppSettings::SerialNum);
+    AdoptSavedSequences(settings, file);
+    const bool shared = settings.DataFolder && !settings.DataFolder->empty();
+    if (!chosen || !shared || LabelSettingsProblem(settings, settingsFile)) {
+        WriteSettingsInTurn(settings, file, settingsFile, turn);
+        return;
+    }
+    // The serial the user set is the last one used: the shared serial takes it.
+    const std::string serial = settings.SerialNum;
+    bool kept = false;
+    try {
+        SettleSharedSerial(WritableFolder(settings), {settings.CustID, serial, serial, true}, {},
+                           [&](const std::string& settled) {
+                               settings.SerialNum = settled;
+                               WriteSettingsInTurn(settings, file, settingsFile, turn);
+                               kept = true;
+                           });
+    } catch (const UserError&) {
+        if (!kept) {
+            settings.SerialNum = serial;
+            WriteSettingsInTurn(settings, file, settingsFile, turn);
+        }
+        throw;
+    }
+}
+
 void RefreshSequences(AppSettings& settings, const std::string& settingsFile) {
     AdoptSavedSequences(settings, ProfileFile::Read(settingsFile));
 }

@@ -42,6 +42,15 @@ std::string StepSequence(AppSettings& settings, const std::string& settingsFile,
                          const StoredSequence& sequence, const std::optional<std::string>& chosen,
                          const SequenceNotice& notice = {});
 
+// SaveSettings for a program whose user may have set the serial in a dialog
+// without printing since (the window at its close, `vell3-cli settings
+// --save`): with a shared DataFolder, that choice becomes the shared serial of
+// the customer ID as well, so that it holds for every desk, and is not lost to
+// the shared serial at the next start. Throws UserError as SaveSettings does;
+// when only the shared serial fails, the settings file is written all the same
+// and the shared serial's error is thrown after.
+void SaveSettingsAndChoice(AppSettings& settings, const std::string& settingsFile);
+
 // Before a dialog shows the next number: the sequence fields the user has not
 // set take what the settings file holds now (read without a turn).
 void RefreshSequences(AppSettings& settings, const std::string& settingsFile);

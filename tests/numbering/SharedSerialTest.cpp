@@ -317,6 +317,32 @@ TEST_F(SharedSerialTest, TheUsersChoiceRewritesADamagedFile) {
     EXPECT_EQ(Step(desk), "00000301");
 }
 
+// A serial the user set in the Options menu's dialog and did not print with
+// yet reaches the shared serial when the window closes (the save of the whole
+// settings), so every desk goes on from it; an unchanged serial leaves the
+// shared one alone.
+TEST_F(SharedSerialTest, TheUsersChoiceSavedAtCloseIsSharedToo) {
+    SetShared("[LastSerial]\n123456789=00000041\n");
+    AppSettings desk = Desk("00000004");
+    SaveSettingsAndChoice(desk, DeskFile());
+    EXPECT_EQ(Shared(), "00000041");
+    EXPECT_EQ(DeskSaved(), "00000004");
+
+    desk.SerialNum = "00000499"; // the dialog confirmed 00000500 as the next one
+    SaveSettingsAndChoice(desk, DeskFile());
+    EXPECT_EQ(Shared(), "00000499");
+    EXPECT_EQ(DeskSaved(), "00000499");
+    AppSettings other = Desk("00000041", "12-345-6789", "other");
+    EXPECT_EQ(Step(other, {}, "other"), "00000500");
+
+    // The shared folder out of reach: the settings are saved all the same.
+    desk.SerialNum = "00000700";
+    std::filesystem::create_directories(share.File("gone"));
+    desk.DataFolder = share.File("gone/missing/");
+    EXPECT_THROW(SaveSettingsAndChoice(desk, DeskFile()), UserError);
+    EXPECT_EQ(DeskSaved(), "00000700");
+}
+
 TEST_F(SharedSerialTest, WithoutSharedFolderOrInPrePrintedModeOnlyTheSettingsAreSaved) {
     SetShared("[LastSerial]\n123456789=00000041\n");
     AppSettings own = Desk("00000004");
