@@ -7,6 +7,8 @@
 #include "SharedSerial.h"
 #include "UserError.h"
 
+#include <vector>
+
 namespace vell3 {
 
 const StoredSequence& SerialSequence() {
@@ -35,14 +37,19 @@ std::string StepSequence(AppSettings& settings, const std::string& settingsFile,
                          const SequenceNotice& notice) {
     const SettingsFileTurn turn(settingsFile);
     ProfileFile file = ProfileFile::Read(settingsFile);
-    const AppSettings before = settings;
+    // What a failed step puts back: the sequence fields and what was seen.
+    std::vector<std::string> values;
+    for (const auto field : SequenceFields()) {
+        values.push_back(settings.*field);
+    }
+    const auto seen = settings.SeenSequenceValues;
     const bool setByUser = SequenceSetByUser(settings, sequence.field);
     try {
         AdoptSavedSequences(settings, file);
         // What another program saved is checked as the user's own value is.
-        if (const auto problem = sequence.sharedByDesks
-                                     ? LabelSettingsProblem(settings, settingsFile)
-                                     : MailerSettingsProblem(settings, settingsFile)) {
+        const auto problem = sequence.sharedByDesks ? LabelSettingsProblem(settings, settingsFile)
+                                                    : MailerSettingsProblem(settings, settingsFile);
+        if (problem && !chosen) {
             throw UserError(*problem);
         }
         const std::string last = settings.*sequence.field;
@@ -60,11 +67,10 @@ std::string StepSequence(AppSettings& settings, const std::string& settingsFile,
                                   {settings.CustID, last, next, chosen.has_value() || setByUser},
                                   notice, keep);
     } catch (...) {
-        settings.*sequence.field = before.*sequence.field;
-        settings.SeenSequenceValues = before.SeenSequenceValues;
-        for (const auto field : SequenceFields()) {
-            settings.*field = before.*field;
+        for (std::size_t i = 0; i < values.size(); ++i) {
+            settings.*SequenceFields()[i] = values[i];
         }
+        settings.SeenSequenceValues = seen;
         throw;
     }
 }
