@@ -81,7 +81,8 @@ void SaveSettingsAndChoice(AppSettings& settings, const std::string& settingsFil
     const bool chosen = SequenceSetByUser(settings, &AppSettings::SerialNum);
     AdoptSavedSequences(settings, file);
     const bool shared = settings.DataFolder && !settings.DataFolder->empty();
-    if (!chosen || !shared || LabelSettingsProblem(settings, settingsFile)) {
+    if (!chosen || !shared || settings.CustID == kUnsetCustomerId ||
+        LabelSettingsProblem(settings, settingsFile)) {
         WriteSettingsInTurn(settings, file, settingsFile, turn);
         return;
     }
