@@ -16,6 +16,7 @@
 #include "QPainterPage.h"
 #include "RegistrationForm.h"
 #include "ReportCommands.h"
+#include "SequenceStep.h"
 #include "SettingsFile.h"
 #include "ShellCommands.h"
 #include "Text.h"
@@ -240,7 +241,7 @@ void TF_Main::RunFirstShowPrompts() {
 
 void TF_Main::SaveSettingsNow() {
     try {
-        SaveSettings(settings_, settingsFile_);
+        SaveSettingsAndChoice(settings_, settingsFile_);
     } catch (const UserError& error) {
         prompts_.Error(this, QString::fromStdString(error.what()));
     }

@@ -1,3 +1,4 @@
+#include "FileSizeSignal.h"
 #include "ProgramInfo.h"
 #include "Startup.h"
 
@@ -23,6 +24,7 @@ constexpr const char* kHelpText =
 } // namespace
 
 int main(int argc, char** argv) {
+    vell3::IgnoreFileSizeSignal();
     if (const auto status = vell3::AnswerInformationOptions(argc, argv, "vell3", kHelpText)) {
         return *status;
     }

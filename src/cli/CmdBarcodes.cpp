@@ -8,6 +8,7 @@
 #include "PrintFonts.h"
 #include "PrintOptions.h"
 #include "QPainterPage.h"
+#include "SequenceSettingsCheck.h"
 
 #include <iostream>
 #include <memory>
@@ -69,6 +70,14 @@ int RunBarcodes(CliContext& context) {
         return UsageFailure(kUsage);
     }
     AppSettings settings = LoadCliSettings(context);
+    // Without --serial the first serial is SerialNum stepped: one that cannot
+    // step right is told as the settings file holds it.
+    AppSettings checked = settings;
+    checked.SerialNum = options->serial.value_or(settings.SerialNum);
+    if (const auto problem = LabelSettingsProblem(checked, context.settingsFile)) {
+        std::cerr << *problem << '\n';
+        return kExitError;
+    }
     InstallPrintFontSubstitutions();
     const SequenceSnapshot saved = SequenceSnapshot::Of(settings);
     settings.SerialNum = options->serial.value_or(StepSerial(settings.SerialNum, +1));

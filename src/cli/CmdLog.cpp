@@ -29,10 +29,15 @@ int RunLog(CliContext& context) {
     }
     // The log lies in the writable folder, which the settings may move.
     const AppSettings settings = LoadCliSettings(context);
-    const auto result = log::ClearLog(LogTableFile(settings), [&target] {
-        return target ? log::ClearLogChoice{log::ClearLogChoice::Kind::Save, *target}
-                      : log::ClearLogChoice{log::ClearLogChoice::Kind::Discard, {}};
-    });
+    log::ClearLogTelling telling;
+    telling.notice = [](const std::string& message) { std::cout << message << '\n'; };
+    const auto result = log::ClearLog(
+        LogTableFile(settings),
+        [&target] {
+            return target ? log::ClearLogChoice{log::ClearLogChoice::Kind::Save, *target}
+                          : log::ClearLogChoice{log::ClearLogChoice::Kind::Discard, {}};
+        },
+        telling);
     if (result == log::ClearLogResult::AlreadyEmpty) {
         std::cout << log::kLogAlreadyEmptyMessage << '\n';
     }

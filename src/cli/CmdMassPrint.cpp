@@ -6,13 +6,11 @@
 #include "CliSettings.h"
 #include "Commands.h"
 #include "MassPrint.h"
-#include "PdfRunPage.h"
 #include "PrintFonts.h"
 #include "PrintJob.h"
 #include "PrintOptions.h"
 #include "TTzDbf.h"
 
-#include <exception>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -34,7 +32,9 @@ constexpr auto kDialog = mailing::MailerNumberDialog::SwitchedOnForTheRun;
 
 // vell3-cli massprint DB [options]: one mailer for every record of an address
 // database, in record order, each logged with the sequence saved before it,
-// as the main window's Mass Print does; prints each grouped number as it goes.
+// as the main window's Mass Print does; prints each grouped number once its
+// page is out (on the printer, each as it goes; with --pdf, once the file is
+// written).
 int RunMassPrint(CliContext& context) {
     if (context.args.empty() || context.args.front().starts_with("--")) {
         return UsageFailure(kUsage);
@@ -65,20 +65,10 @@ int RunMassPrint(CliContext& context) {
 
     mailing::MassPrintResult result;
     if (options->output.pdf) {
-        mailing::PdfRunPage pdf(QString::fromStdString(*options->output.pdf), options->output.dpi);
-        try {
-            result = mailing::RunMassPrint(table, print, pdf, steps, kDialog);
-        } catch (...) {
-            // The mailers printed before the failure go into the file too.
-            try {
-                pdf.Finish();
-            } catch (const std::exception&) {
-                // The failure of the run is the one to tell.
-            }
-            throw;
-        }
-        // The mailers printed go into the file, also when the run stopped.
-        pdf.Finish();
+        // One file for the run: its mailers are logged once it is written.
+        result =
+            mailing::RunMassPrintToPdf(table, print, QString::fromStdString(*options->output.pdf),
+                                       options->output.dpi, steps, kDialog);
     } else {
         DefaultPrinterPage page("Certified mailer");
         result = mailing::RunMassPrint(table, print, page, steps, kDialog);

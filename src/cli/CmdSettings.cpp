@@ -2,6 +2,7 @@
 #include "CliFailures.h"
 #include "CliSettings.h"
 #include "Commands.h"
+#include "SequenceStep.h"
 #include "SettingsFile.h"
 #include "SettingsKeys.h"
 
@@ -15,9 +16,9 @@ int RunSettings(CliContext& context) {
     if (!context.args.empty() && !save) {
         return UsageFailure("usage: vell3-cli settings [--save]\n");
     }
-    const AppSettings settings = LoadCliSettings(context);
+    AppSettings settings = LoadCliSettings(context);
     if (save) {
-        SaveSettings(settings, context.settingsFile);
+        SaveSettingsAndChoice(settings, context.settingsFile);
     }
     const auto& keys = SettingKeys();
     for (size_t i = 0; i < keys.size(); ++i) {

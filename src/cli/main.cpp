@@ -5,6 +5,7 @@
 #include "CliContext.h"
 #include "CliFailures.h"
 #include "Commands.h"
+#include "FileSizeSignal.h"
 #include "GlobalOptions.h"
 #include "LocaleDates.h"
 
@@ -59,6 +60,7 @@ int Usage() {
 } // namespace
 
 int main(int argc, char* argv[]) {
+    vell3::IgnoreFileSizeSignal();
     // The tool never shows a window; it needs the GUI layer only for fonts,
     // pictures and painting.
     if (std::getenv("QT_QPA_PLATFORM") == nullptr) {

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <optional>
 #include <string>
 
@@ -46,6 +48,14 @@ struct AppSettings {
 
     bool ShowMailerBeforePrint = true;  // not saved
     std::int32_t BarCodeLabelCount = 0; // not saved
+
+    // The values of the sequences that number mailers (SerialNum, MailerNum),
+    // by field name, as this program last read them from the settings file or
+    // wrote them there; not saved. A sequence field that still holds what was
+    // seen has not been set by the user since, so a value that another program
+    // saved meanwhile takes its place; one that differs is the user's choice.
+    // A field never seen counts as the user's choice.
+    std::map<std::string, std::string, std::less<>> SeenSequenceValues;
 };
 
 // The customer ID that means "not set"; the print commands refuse it in

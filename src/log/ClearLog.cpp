@@ -5,6 +5,7 @@
 #include "PosixFile.h"
 #include "UserError.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -116,32 +117,146 @@ void CopyLogFile(const std::string& logPath, const std::string& target) {
     copy.kept = true;
 }
 
+// The fields a log row and a row of the target are compared on: those of the
+// same name and type, the log's value cut to the target's width.
+struct ComparedField {
+    std::string name;
+    std::size_t targetLength;
+};
+
+std::vector<ComparedField> ComparedFields(const TTzDbf& log, const TTzDbf& target) {
+    std::vector<ComparedField> fields;
+    for (const tables::FieldInfo& field : target.Fields()) {
+        for (const tables::FieldInfo& own : log.Fields()) {
+            if (own.name == field.name && own.type == field.type && field.type != 'M') {
+                fields.push_back({field.name, static_cast<std::size_t>(field.length)});
+            }
+        }
+    }
+    return fields;
+}
+
+std::string WithoutTrailingBlanks(std::string text) {
+    while (!text.empty() && text.back() == ' ') {
+        text.pop_back();
+    }
+    return text;
+}
+
+bool SameRow(TTzDbf& log, uint32_t logRecord, TTzDbf& target, uint32_t targetRecord,
+             const std::vector<ComparedField>& fields) {
+    log.Go(logRecord);
+    target.Go(targetRecord);
+    for (const ComparedField& field : fields) {
+        const std::string own = log.RawFieldBytes(field.name).substr(0, field.targetLength);
+        if (WithoutTrailingBlanks(own) != WithoutTrailingBlanks(target.RawFieldBytes(field.name))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// How many of the log's first rows already stand, in order, at the end of the
+// target: a clear that saved them (or began to) and was stopped before it
+// emptied the log. Every mailer has a number of its own, so rows alike down to
+// the mailer number are the same mailers. None when the target has no mailer
+// number to tell rows apart by.
+uint32_t RowsAlreadySaved(TTzDbf& log, TTzDbf& target) {
+    const std::vector<ComparedField> fields = ComparedFields(log, target);
+    const bool numbered = std::any_of(fields.begin(), fields.end(),
+                                      [](const ComparedField& f) { return f.name == "MAILERNUM"; });
+    if (!numbered) {
+        return 0;
+    }
+    const uint32_t rows = log.RecCount();
+    const uint32_t targetRows = target.RecCount();
+    for (uint32_t saved = std::min(rows, targetRows); saved > 0; --saved) {
+        const uint32_t first = targetRows - saved + 1;
+        bool same = true;
+        for (uint32_t i = 0; i < saved && same; ++i) {
+            same = SameRow(log, 1 + i, target, first + i, fields);
+        }
+        if (same) {
+            return saved;
+        }
+    }
+    return 0;
+}
+
+// The log's rows from `from` (1-based) on, appended one by one, fields matched
+// by name: what a stopped save did not get to.
+void AppendRowsFrom(TTzDbf& log, uint32_t from, TTzDbf& target) {
+    std::vector<std::string> names;
+    for (const tables::FieldInfo& field : target.Fields()) {
+        for (const tables::FieldInfo& own : log.Fields()) {
+            if (own.name == field.name && field.type != 'M' && own.type != 'M') {
+                names.push_back(field.name);
+            }
+        }
+    }
+    const uint32_t rows = log.RecCount();
+    for (uint32_t record = from; record <= rows; ++record) {
+        log.Go(record);
+        target.ClearRecord();
+        for (const std::string& name : names) {
+            target.SetField(name, log.GetField(name));
+        }
+        target.AppendRec();
+    }
+}
+
+std::string RowsText(uint32_t rows) {
+    return std::to_string(rows) + (rows == 1 ? " row" : " rows");
+}
+
 // The log's rows after the rows of an existing table, fields matched by name.
-void AppendLogInto(const std::string& logPath, const std::string& target) {
+// Rows that an earlier, stopped clear saved there already are not added again;
+// `notice` says so.
+void AppendLogInto(TTzDbf& log, const std::string& logPath, const std::string& target,
+                   const std::function<void(const std::string&)>& notice) {
     // A failure here is the save's failure, shown with its reason; it is not
     // an engine fault that ends the program.
     const tables::ReportingOff quiet;
     try {
         TTzDbf table("TzDbfSave");
         table.SetCreateIfNotFound(false);
+        table.SetHideDeletedRecs(false);
         table.SetTableLanguage(tables::TableLanguage::tlOem);
         table.SetDbfFileName(target);
         table.Open();
+        uint32_t already = 0;
+        const uint32_t rows = log.RecCount();
         {
             const tables::AppendLockHold lock(table, kAppendLockWait);
             if (!lock.Held()) {
                 SaveFailed(target, "another program is adding to it");
             }
-            table.AppendFrom(logPath);
+            already = RowsAlreadySaved(log, table);
+            if (already == 0) {
+                table.AppendFrom(logPath);
+            } else if (already < rows) {
+                AppendRowsFrom(log, already + 1, table);
+            }
         }
         table.Close();
+        if (already > 0 && notice) {
+            notice(already == rows
+                       ? "The " + RowsText(rows) + " of the report were already in \"" + target +
+                             "\" (saved by a clear that was stopped before it emptied the "
+                             "report); they were not added again."
+                       : RowsText(already) + " of the report's " + RowsText(rows) +
+                             " were already in \"" + target +
+                             "\" (saved by a clear that was stopped); the other " +
+                             RowsText(rows - already) + " were added.");
+        }
     } catch (const tables::EngineException& error) {
         SaveFailed(target, error.Error().FullText());
     }
 }
 
 // The save while the log is open: no row is added to it meanwhile.
-void SaveOpenLog(TTzDbf& log, const std::string& logPath, const std::string& target) {
+void SaveOpenLog(TTzDbf& log, const std::string& logPath, const std::string& target,
+                 const std::function<void(const std::string&)>& notice) {
     if (SameFile(target, logPath)) {
         throw UserError(LogSavedIntoItselfMessage(target));
     }
@@ -151,7 +266,7 @@ void SaveOpenLog(TTzDbf& log, const std::string& logPath, const std::string& tar
     }
     std::error_code error;
     if (std::filesystem::exists(target, error)) {
-        AppendLogInto(logPath, target);
+        AppendLogInto(log, logPath, target, notice);
     } else {
         CopyLogFile(logPath, target);
     }
@@ -170,16 +285,18 @@ std::string LogSavedIntoItselfMessage(const std::string& logPath) {
            "\").\r\rPlease choose another file.";
 }
 
-void SaveLogInto(const std::string& logPath, const std::string& target) {
+void SaveLogInto(const std::string& logPath, const std::string& target,
+                 const std::function<void(const std::string&)>& notice) {
     MakeLogFolder(logPath);
     TTzDbf log("TzDbfReport");
     ConfigureLogTable(log, logPath);
     log.Open();
-    SaveOpenLog(log, logPath, target);
+    SaveOpenLog(log, logPath, target, notice);
     log.Close();
 }
 
-ClearLogResult ClearLog(const std::string& logPath, const std::function<ClearLogChoice()>& choose) {
+ClearLogResult ClearLog(const std::string& logPath, const std::function<ClearLogChoice()>& choose,
+                        const ClearLogTelling& telling) {
     MakeLogFolder(logPath);
     TTzDbf log("TzDbfReport");
     ConfigureLogTable(log, logPath);
@@ -197,7 +314,10 @@ ClearLogResult ClearLog(const std::string& logPath, const std::function<ClearLog
     // would otherwise be deleted without having been saved.
     log.SetExclusive(true);
     if (choice.kind == ClearLogChoice::Kind::Save && !choice.target.empty()) {
-        SaveOpenLog(log, logPath, choice.target);
+        SaveOpenLog(log, logPath, choice.target, telling.notice);
+        if (telling.saved) {
+            telling.saved();
+        }
     }
     log.First();
     const uint32_t count = log.RecCount();

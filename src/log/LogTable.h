@@ -27,12 +27,19 @@ void OpenLogForPrinting(const std::string& logPath);
 
 // Appends one row under the append lock, waiting up to `lockWait` for it.
 // Returns false when the lock stayed refused (nothing is appended); engine
-// errors are reported and thrown as the engine does. The table is closed
-// however the append ends.
+// errors are reported and thrown as the engine does. An append that fails
+// (a full disk, the file-size limit) leaves the table as it was: no part of
+// the row stays. The header is brought up to date before the lock is let go;
+// the table is closed however the append ends.
 bool AppendLogRecord(const std::string& logPath, const LogRecord& record,
                      std::chrono::milliseconds lockWait = kAppendLockWait);
 
-// The message for a printed mailer whose row could not be appended.
+// The message for a printed mailer whose row could not be appended because
+// another program kept the log's lock.
 std::string LogLockRefusedMessage(const std::string& groupedNumber);
+
+// The message for a printed mailer whose row the log could not take, with the
+// reason (the engine's error text).
+std::string LogWriteFailedMessage(const std::string& groupedNumber, const std::string& reason);
 
 } // namespace vell3::log

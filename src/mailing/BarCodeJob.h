@@ -26,9 +26,14 @@ struct BarCodeRunResult {
 // before the command stepped the sequence; `numberOfLabelsText` the text of
 // the number-of-labels field. A text that is not a whole number is refused
 // with "'<text>' is not a valid integer value" and the saved values put back;
-// the unset customer ID is refused in either mode. Each label's serial is
-// saved as SerialNum to the settings file before the label goes on paper, so
-// SerialNum ends at the last serial printed, also when the run stops early.
+// the unset customer ID is refused in either mode, as is a CustID or SerialNum
+// that cannot number a label (told with the field, its value and the file).
+// A first serial other than the one the command offered is the user's choice
+// and is honoured; the others follow what the settings file (and a shared
+// serial) hold when each label's turn comes (StepSequence). Each label's
+// serial is saved as SerialNum to the settings file before the label goes on
+// paper, so SerialNum ends at the last serial printed, also when the run stops
+// early.
 BarCodeRunResult RunPrintBarCodes(AppSettings& settings, const SequenceSnapshot& saved,
                                   const std::string& numberOfLabelsText,
                                   const std::string& settingsFile, const LabelPageFactory& newPage,

@@ -22,11 +22,21 @@ struct JobCallbacks {
     std::function<void(const std::string& groupedNumber)> printed;
     // A barcode label went on paper with this serial. Default: nothing.
     std::function<void(const std::string& serial)> labelPrinted;
+    // Something the user must know while the job goes on (a shared serial
+    // recovered from the log). Default: through `error`.
+    std::function<void(const std::string& message)> information;
 
     // Tells an error through `error` when there is one.
     void Tell(const std::string& message) const {
         if (error) {
             error(message);
+        }
+    }
+    void Inform(const std::string& message) const {
+        if (information) {
+            information(message);
+        } else {
+            Tell(message);
         }
     }
 };

@@ -1,8 +1,11 @@
 #include "MassPrint.h"
 
 #include "AddressTable.h"
+#include "PdfRunPage.h"
 #include "TTzDbf.h"
+#include "UserError.h"
 
+#include <exception>
 #include <utility>
 
 namespace vell3::mailing {
@@ -54,6 +57,63 @@ MassPrintResult RunMassPrint(tables::TTzDbf& table, PrintContext& context, Print
         ++result.printed;
         table.Next();
         moved();
+    }
+    return result;
+}
+
+namespace {
+
+// The held rows of a run into one document, once the run is over: written
+// and logged, or told as lost. True when the document was written.
+bool WriteAndLog(PdfRunPage& pdf, PrintContext& context, HeldLogRows& held,
+                 MassPrintResult& result) {
+    try {
+        pdf.Finish();
+    } catch (const UserError& error) {
+        DropHeldRows(context, held, error.what());
+        return false;
+    }
+    result.notLogged += LogHeldRows(context, held);
+    return true;
+}
+
+// The context's rows held for the life of the run.
+class HoldingRows {
+public:
+    HoldingRows(PrintContext& context, HeldLogRows& held) : context_(context) {
+        context_.heldRows = &held;
+    }
+    ~HoldingRows() { context_.heldRows = nullptr; }
+    HoldingRows(const HoldingRows&) = delete;
+    HoldingRows& operator=(const HoldingRows&) = delete;
+
+private:
+    PrintContext& context_;
+};
+
+} // namespace
+
+MassPrintResult RunMassPrintToPdf(tables::TTzDbf& table, PrintContext& context, const QString& path,
+                                  int dpi, const MassPrintSteps& steps, MailerNumberDialog dialog) {
+    PdfRunPage pdf(path, dpi);
+    HeldLogRows held;
+    MassPrintResult result;
+    try {
+        const HoldingRows holding(context, held);
+        result = RunMassPrint(table, context, pdf, steps, dialog);
+    } catch (...) {
+        // The mailers printed before the failure go into the file too; the
+        // failure of the run is the one passed on.
+        try {
+            WriteAndLog(pdf, context, held, result);
+        } catch (const std::exception&) {
+        }
+        throw;
+    }
+    if (!WriteAndLog(pdf, context, held, result)) {
+        result.end = MassPrintEnd::Failed;
+        result.printed = 0;
+        result.notLogged = 0;
     }
     return result;
 }

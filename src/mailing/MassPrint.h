@@ -3,6 +3,8 @@
 #include "MailerEntry.h"
 #include "PrintJob.h"
 
+#include <QString>
+
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -50,7 +52,7 @@ enum class MassPrintEnd {
     Finished,  // every record printed
     Stopped,   // the Mailer Number dialog not confirmed, or a print refused
     Cancelled, // stopped between two mailers
-    Failed,    // a print failed; its number stays used
+    Failed,    // a print (or the run's document) failed; the numbers stay used
 };
 
 struct MassPrintResult {
@@ -68,6 +70,18 @@ struct MassPrintResult {
 // and logged.
 MassPrintResult RunMassPrint(tables::TTzDbf& table, PrintContext& context, PrintPage& page,
                              const MassPrintSteps& steps, MailerNumberDialog dialog);
+
+// Mass Print into one PDF file at `path` and `dpi`: the run's mailers become
+// its pages, and the file is written whole when the run ends (also when it
+// stopped early, with the mailers printed until then). Their log rows wait for
+// the file and are appended only once it is written, so that the log never
+// holds a mailer whose page does not exist; each mailer is told as printed
+// then. A file that cannot be written logs nothing and is told with the
+// numbers of the mailers lost (their numbers are not used again); the run ends
+// Failed with nothing printed. An error that leaves the run is passed on after
+// the pages printed until then are written and logged.
+MassPrintResult RunMassPrintToPdf(tables::TTzDbf& table, PrintContext& context, const QString& path,
+                                  int dpi, const MassPrintSteps& steps, MailerNumberDialog dialog);
 
 // The mailer entry of an address record as the window shows it: the
 // record's address with city and state as far as their entry fields admit

@@ -1,21 +1,57 @@
 #include "PrintJob.h"
 
+#include "EngineError.h"
 #include "MailerSequence.h"
-#include "SettingsFile.h"
-#include "SharedSerial.h"
+#include "SequenceSettingsCheck.h"
+#include "SequenceStep.h"
 #include "UserError.h"
 
 namespace vell3::mailing {
 
+namespace {
+
+// The log row of a printed mailer, appended now; a row the log did not take
+// is told with the mailer's number and the reason.
+bool AppendRowOfPrinted(PrintContext& context, const log::LogRecord& record) {
+    try {
+        // The page is out: whatever keeps the row from the log is this
+        // mailer's to tell, not a fault that ends the program.
+        const tables::ReportingOff quiet;
+        if (log::AppendLogRecord(context.logPath, record, context.logLockWait)) {
+            return true;
+        }
+        context.callbacks.Tell(log::LogLockRefusedMessage(record.mailernum));
+    } catch (const tables::EngineException& error) {
+        context.callbacks.Tell(
+            log::LogWriteFailedMessage(record.mailernum, error.Error().FullText()));
+    }
+    return false;
+}
+
+} // namespace
+
 PrintResult RunPrintCommand(PrintContext& context, const MailerEntry& entry, PrintPage& page) {
     AppSettings& settings = context.settings;
     const SequenceSnapshot saved = SequenceSnapshot::Of(settings);
+    const auto refuse = [&](PrintRefusal refusal, const std::string& message) {
+        saved.RestoreInto(settings);
+        context.callbacks.Tell(message);
+        return PrintResult{PrintOutcome::Refused, refusal, {}};
+    };
+    // The number shown and printed follows the steps other programs saved.
+    RefreshSequences(settings, context.settingsFile);
+    if (const auto problem = MailerSettingsProblem(settings, context.settingsFile)) {
+        return refuse(PrintRefusal::SettingNotValid, *problem);
+    }
+    const StoredSequence& sequence = MailerSequence(settings);
+    const std::string last = settings.*sequence.field;
     try {
         AdvanceMailerNumber(settings);
     } catch (const UserError& error) {
-        context.callbacks.Tell(error.what());
-        return {PrintOutcome::Refused, PrintRefusal::SequenceNotValid, {}};
+        return refuse(PrintRefusal::SequenceNotValid, error.what());
     }
+    const std::string proposed = settings.*sequence.field;
+    const bool increment = settings.Increment;
     if (settings.ShowMailerBeforePrint && context.callbacks.confirmMailerNumber &&
         !context.callbacks.confirmMailerNumber(settings)) {
         saved.RestoreInto(settings);
@@ -25,16 +61,22 @@ PrintResult RunPrintCommand(PrintContext& context, const MailerEntry& entry, Pri
         saved.RestoreInto(settings);
         return {PrintOutcome::Refused, PrintRefusal::ZeroCustomerId, {}};
     }
+    // A number (or a direction) the user changed in the dialog is the user's
+    // choice; one shown and confirmed is only the next number, whatever
+    // another program took meanwhile.
+    std::optional<std::string> chosen;
+    if (settings.*sequence.field != proposed || settings.Increment != increment) {
+        chosen = settings.*sequence.field;
+    }
+    settings.*sequence.field = last;
     // The stepped sequence reaches the settings file before the number goes
     // on paper: after a crash, a kill or a power cut a later run never prints
     // the same number again. A refused write prints nothing.
     try {
-        SaveSteppedSequence(settings,
-                            [&](const AppSettings& s) { SaveSettings(s, context.settingsFile); });
+        StepSequence(settings, context.settingsFile, sequence, chosen,
+                     [&](const std::string& message) { context.callbacks.Inform(message); });
     } catch (const UserError& error) {
-        saved.RestoreInto(settings);
-        context.callbacks.Tell(error.what());
-        return {PrintOutcome::Refused, PrintRefusal::SequenceNotSaved, {}};
+        return refuse(PrintRefusal::SequenceNotSaved, error.what());
     }
     return PrintCurrentMailer(context, entry, page);
 }
@@ -53,17 +95,51 @@ PrintResult PrintCurrentMailer(PrintContext& context, const MailerEntry& entry, 
         result.outcome = PrintOutcome::Failed;
         return result;
     }
+    const log::LogRecord record = MakeLogRecord(entry, result.groupedNumber, Today());
+    if (context.heldRows != nullptr) {
+        context.heldRows->rows.push_back(record);
+        result.outcome = PrintOutcome::Printed;
+        return result;
+    }
     if (context.callbacks.printed) {
         context.callbacks.printed(result.groupedNumber);
     }
-    const log::LogRecord record = MakeLogRecord(entry, result.groupedNumber, Today());
-    if (log::AppendLogRecord(context.logPath, record, context.logLockWait)) {
-        result.outcome = PrintOutcome::Printed;
-    } else {
-        context.callbacks.Tell(log::LogLockRefusedMessage(result.groupedNumber));
-        result.outcome = PrintOutcome::NotLogged;
-    }
+    result.outcome =
+        AppendRowOfPrinted(context, record) ? PrintOutcome::Printed : PrintOutcome::NotLogged;
     return result;
+}
+
+std::uint32_t LogHeldRows(PrintContext& context, HeldLogRows& held) {
+    std::uint32_t notLogged = 0;
+    const std::vector<log::LogRecord> rows = std::move(held.rows);
+    held.rows.clear();
+    for (const log::LogRecord& record : rows) {
+        if (context.callbacks.printed) {
+            context.callbacks.printed(record.mailernum);
+        }
+        if (!AppendRowOfPrinted(context, record)) {
+            ++notLogged;
+        }
+    }
+    return notLogged;
+}
+
+void DropHeldRows(PrintContext& context, HeldLogRows& held, const std::string& reason) {
+    const std::vector<log::LogRecord> rows = std::move(held.rows);
+    held.rows.clear();
+    if (rows.empty()) {
+        context.callbacks.Tell(reason);
+        return;
+    }
+    const std::string count = std::to_string(rows.size());
+    const std::string numbers = rows.size() == 1
+                                    ? rows.front().mailernum
+                                    : rows.front().mailernum + " to " + rows.back().mailernum;
+    context.callbacks.Tell(
+        reason + "\r\r" +
+        (rows.size() == 1 ? std::string("The mailer ") : "The " + count + " mailers ") + numbers +
+        (rows.size() == 1 ? " was" : " were") + " neither printed nor logged; " +
+        (rows.size() == 1 ? "its number is" : "their numbers are") + " not used again.");
 }
 
 } // namespace vell3::mailing

@@ -24,13 +24,16 @@ std::string_view Substring(std::string_view text, size_t start, size_t length) {
 }
 
 void StepPrePrinted(AppSettings& settings, int step) {
-    const std::string counter =
-        StepSerial(Substring(settings.MailerNum, kCounterStart, kCounterLength), step);
-    settings.MailerNum = BuildLabelNumber(
-        Substring(settings.MailerNum, kCustomerIdStart, kCustomerIdLength), counter);
+    settings.MailerNum = StepMailerNumber(settings.MailerNum, step);
 }
 
 } // namespace
+
+std::string StepMailerNumber(std::string_view mailerNum, int step) {
+    const std::string counter =
+        StepSerial(Substring(mailerNum, kCounterStart, kCounterLength), step);
+    return BuildLabelNumber(Substring(mailerNum, kCustomerIdStart, kCustomerIdLength), counter);
+}
 
 std::string StepSerial(std::string_view serial, int step) {
     const std::int64_t value = std::int64_t{ParseIntegerOrThrow(serial)} + step;
@@ -64,13 +67,14 @@ void StepBackMailerNumber(AppSettings& settings) {
 }
 
 SequenceSnapshot SequenceSnapshot::Of(const AppSettings& settings) {
-    return {settings.SerialNum, settings.CustID, settings.MailerNum};
+    return {settings.SerialNum, settings.CustID, settings.MailerNum, settings.SeenSequenceValues};
 }
 
 void SequenceSnapshot::RestoreInto(AppSettings& settings) const {
     settings.SerialNum = SerialNum;
     settings.CustID = CustID;
     settings.MailerNum = MailerNum;
+    settings.SeenSequenceValues = Seen;
 }
 
 } // namespace vell3

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <string>
 #include <string_view>
 
@@ -12,6 +13,10 @@ namespace vell3 {
 // A serial that is not a number fails with "'<text>' is not a valid integer value".
 std::string StepSerial(std::string_view serial, int step);
 
+// Steps a pre-printed 20-digit mailer number's counter (characters 12-19) by
+// +1 or -1 and rebuilds the number with "71" and a fresh check digit.
+std::string StepMailerNumber(std::string_view mailerNum, int step);
+
 // Steps the stored sequence one mailer forward: SerialNum in barcode mode, the
 // counter in characters 12-19 of MailerNum in pre-printed mode (up or down as
 // Increment says, with a fresh check digit). Nothing changes when it fails.
@@ -22,11 +27,14 @@ void AdvanceMailerNumber(AppSettings& settings);
 void StepBackMailerNumber(AppSettings& settings);
 
 // The three values every command that steps the sequence saves first and puts
-// back when the user cancels.
+// back when the user cancels, with what the program had seen of the sequence
+// in the settings file then (so that a value put back is not taken for the
+// user's choice).
 struct SequenceSnapshot {
     std::string SerialNum;
     std::string CustID;
     std::string MailerNum;
+    std::map<std::string, std::string, std::less<>> Seen;
 
     static SequenceSnapshot Of(const AppSettings& settings);
     void RestoreInto(AppSettings& settings) const;

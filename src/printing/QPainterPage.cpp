@@ -9,6 +9,8 @@
 #include <QPrinter>
 #include <QTransform>
 
+#include <cups/cups.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -260,6 +262,21 @@ PrinterPage::PrinterPage(QPrinter& printer)
 
 QString PrinterPage::BeginFailureText() const {
     return QStringLiteral("Unable to print on the printer \"%1\"").arg(printer_.printerName());
+}
+
+void PrinterPage::Finish() {
+    // A document printed to a file never reaches the printing system.
+    if (printer_.outputFormat() != QPrinter::NativeFormat || !printer_.outputFileName().isEmpty()) {
+        return;
+    }
+    // Qt submits the ended document to CUPS on this thread and does not look
+    // at the answer; the scheduler's answer to that request is the thread's
+    // last CUPS status.
+    if (cupsLastError() > IPP_STATUS_OK_EVENTS_COMPLETE) {
+        throw UserError(QStringLiteral("%1: %2")
+                            .arg(BeginFailureText(), QString::fromUtf8(cupsLastErrorString()))
+                            .toStdString());
+    }
 }
 
 void PrinterPage::Discard() noexcept {

@@ -124,12 +124,16 @@ private:
 PageGeometry GeometryOf(const QPrinter& printer);
 
 // A page on a printer (a CUPS queue) in the resolution it was set up with.
+// A document the printing system refuses (a queue that does not accept jobs,
+// a printer removed) fails its end with the printer's own error; a queue that
+// is paused but takes the job is no failure.
 class PrinterPage : public QPainterPage {
 public:
     explicit PrinterPage(QPrinter& printer);
 
 protected:
     QString BeginFailureText() const override;
+    void Finish() override;
     void Discard() noexcept override;
 
 private:

@@ -150,6 +150,22 @@ std::optional<std::string> ProfileFile::Get(std::string_view section, std::strin
     return std::string(value);
 }
 
+std::vector<std::string> ProfileFile::Keys(std::string_view section) const {
+    std::vector<std::string> keys;
+    const auto located = FindSection(section);
+    if (!located) {
+        return keys;
+    }
+    for (size_t i = located->sectionLine + 1; i < located->endLine; ++i) {
+        std::string_view name;
+        std::string_view value;
+        if (SplitKeyLine(lines_[i], name, value)) {
+            keys.emplace_back(name);
+        }
+    }
+    return keys;
+}
+
 void ProfileFile::Set(std::string_view section, std::string_view key, std::string_view value) {
     const std::string valueText = OneLine(value);
     auto located = FindSection(section);

@@ -22,6 +22,10 @@ public:
 
     void Set(std::string_view section, std::string_view key, std::string_view value);
 
+    bool HasSection(std::string_view section) const { return FindSection(section).has_value(); }
+    // The names of the section's keys, in file order (none when it is missing).
+    std::vector<std::string> Keys(std::string_view section) const;
+
     std::string Serialize() const;
 
     // Writes the whole file to a temporary file in the same folder, flushes it

@@ -6,6 +6,7 @@
 #include "UserError.h"
 
 #include <filesystem>
+#include <stdexcept>
 
 namespace vell3 {
 
@@ -59,6 +60,39 @@ void LoadKey(AppSettings& settings, const SettingKey& key, const ProfileFile& fi
 
 } // namespace
 
+namespace {
+
+const SettingKey& KeyOf(std::string AppSettings::*field) {
+    for (const SettingKey& key : SettingKeys()) {
+        if (key.field.index() == 0 && std::get<0>(key.field) == field) {
+            return key;
+        }
+    }
+    throw std::logic_error("a sequence field without a settings key");
+}
+
+} // namespace
+
+const std::vector<std::string AppSettings::*>& SequenceFields() {
+    static const std::vector<std::string AppSettings::*> fields = {&AppSettings::SerialNum,
+                                                                   &AppSettings::MailerNum};
+    return fields;
+}
+
+std::string SequenceFieldName(std::string AppSettings::*field) {
+    return KeyOf(field).fieldName;
+}
+
+namespace {
+
+void NoteSequencesSeen(AppSettings& settings) {
+    for (const auto field : SequenceFields()) {
+        settings.SeenSequenceValues[SequenceFieldName(field)] = settings.*field;
+    }
+}
+
+} // namespace
+
 std::int32_t ReadProfileInteger(const std::optional<std::string>& value, std::int32_t fallback) {
     if (!value) {
         return fallback;
@@ -105,6 +139,7 @@ void LoadSettings(AppSettings& settings, const ProfileFile& file,
     for (size_t i = 1; i < keys.size(); ++i) {
         LoadKey(settings, keys[i], file);
     }
+    NoteSequencesSeen(settings);
 }
 
 void LoadSettings(AppSettings& settings, const std::string& path,
@@ -137,12 +172,60 @@ void StoreSettings(const AppSettings& settings, ProfileFile& file) {
     }
 }
 
-void SaveSettings(const AppSettings& settings, const std::string& path) {
-    ProfileFile file = ProfileFile::Read(path);
+std::string SettingsWriteError(const std::string& path) {
+    return "Unable to write to " + path;
+}
+
+std::string SettingsLockFile(const std::string& path) {
+    return path + ".lck";
+}
+
+namespace {
+
+const std::string& MadeFolderOf(const std::string& path) {
+    const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+    if (!folder.empty()) {
+        std::error_code ignored;
+        std::filesystem::create_directories(folder, ignored);
+    }
+    return path;
+}
+
+} // namespace
+
+SettingsFileTurn::SettingsFileTurn(const std::string& path)
+    : turn_(SettingsLockFile(MadeFolderOf(path)), kSettingsLockWait, SettingsWriteError(path)) {}
+
+bool SequenceSetByUser(const AppSettings& settings, std::string AppSettings::*field) {
+    const auto seen = settings.SeenSequenceValues.find(SequenceFieldName(field));
+    return seen == settings.SeenSequenceValues.end() || seen->second != settings.*field;
+}
+
+void AdoptSavedSequences(AppSettings& settings, const ProfileFile& file) {
+    for (const auto field : SequenceFields()) {
+        const SettingKey& key = KeyOf(field);
+        const auto saved = file.Get(key.section, key.key);
+        if (saved && !SequenceSetByUser(settings, field)) {
+            settings.*field = ReadText(saved, settings.*field);
+            settings.SeenSequenceValues[key.fieldName] = settings.*field;
+        }
+    }
+}
+
+void WriteSettingsInTurn(AppSettings& settings, ProfileFile& file, const std::string& path,
+                         const SettingsFileTurn& /*turn*/) {
     StoreSettings(settings, file);
     if (!file.WriteAtomically(path)) {
-        throw UserError(kSettingsWriteError);
+        throw UserError(SettingsWriteError(path));
     }
+    NoteSequencesSeen(settings);
+}
+
+void SaveSettings(AppSettings& settings, const std::string& path) {
+    const SettingsFileTurn turn(path);
+    ProfileFile file = ProfileFile::Read(path);
+    AdoptSavedSequences(settings, file);
+    WriteSettingsInTurn(settings, file, path, turn);
 }
 
 } // namespace vell3

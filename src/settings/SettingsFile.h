@@ -1,17 +1,22 @@
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "AppSettings.h"
+#include "LockFileTurn.h"
 #include "ProfileFile.h"
 
 namespace vell3 {
 
-// The message of a settings write that the system refused.
-inline constexpr const char* kSettingsWriteError = "Unable to write to vell3.ini";
 inline constexpr const char* kSettingsFileName = "vell3.ini";
+
+// The message of a settings write that the system refused, naming the file
+// the program uses: "Unable to write to <path>".
+std::string SettingsWriteError(const std::string& path);
 
 // The optional key beside the 23: a writable folder that several desks share.
 inline constexpr const char* kDataFolderSection = "System Path";
@@ -34,10 +39,56 @@ void ChooseBranding(AppSettings& settings, const PictureCheck& pictureLoads);
 // DataFolder only when it was read.
 void StoreSettings(const AppSettings& settings, ProfileFile& file);
 
-// Writes every saved field to the file at `path`, atomically; safe to call at
-// any moment. Throws UserError("Unable to write to vell3.ini") and leaves the
-// previous file whole when the write fails.
-void SaveSettings(const AppSettings& settings, const std::string& path);
+// Several programs may use one settings file at once (the window and scripts
+// of vell3-cli). Each change of the file is one turn: under the lock of
+// "<path>.lck" the file is read, the values that number mailers are brought up
+// to date from it, and the file is written whole. How long a program waits
+// for another program's turn: a turn reads and writes one small file, well
+// under a second even on a slow disk.
+inline constexpr std::chrono::milliseconds kSettingsLockWait{30000};
+std::string SettingsLockFile(const std::string& path);
+
+class SettingsFileTurn {
+public:
+    // Makes the file's folder when missing. Throws UserError: "Unable to
+    // write to <path>" when the lock file can be neither opened nor made,
+    // "Unable to lock <path>.lck" when another program keeps its turn.
+    explicit SettingsFileTurn(const std::string& path);
+
+private:
+    LockFileTurn turn_;
+};
+
+// The fields of the sequences that number mailers, in the file's order
+// (SerialNum, MailerNum): the fields that AdoptSavedSequences brings up to
+// date.
+const std::vector<std::string AppSettings::*>& SequenceFields();
+// The field's name as SeenSequenceValues and the headless tool know it.
+std::string SequenceFieldName(std::string AppSettings::*field);
+
+// True when the user set the sequence field since this program last saw it
+// in the file (a field never seen counts as set by the user).
+bool SequenceSetByUser(const AppSettings& settings, std::string AppSettings::*field);
+
+// Every sequence field that the user has not set since the program last saw
+// it takes the value the file holds now (another program's steps); a field
+// the user set keeps the user's value. A key missing from the file changes
+// nothing.
+void AdoptSavedSequences(AppSettings& settings, const ProfileFile& file);
+
+// Within a turn: stores every saved field into `file`, writes it to `path`
+// whole or not at all, and notes the sequence values as seen. Throws
+// UserError(SettingsWriteError(path)) and leaves the previous file whole when
+// the write fails.
+void WriteSettingsInTurn(AppSettings& settings, ProfileFile& file, const std::string& path,
+                         const SettingsFileTurn& turn);
+
+// Writes every saved field to the file at `path` in a turn of its own; safe to
+// call at any moment. The sequence fields never go behind what the file holds
+// unless the user set them: a program whose value is behind another program's
+// saved steps takes the saved value, here and in memory. Throws UserError
+// (SettingsWriteError, or the turn's) and leaves the previous file whole.
+void SaveSettings(AppSettings& settings, const std::string& path);
 
 // Reading rules of the file's value forms.
 std::int32_t ReadProfileInteger(const std::optional<std::string>& value, std::int32_t fallback);

@@ -819,7 +819,7 @@ private slots:
         QDir().mkpath(f.sandbox.settingsFile() + "/blocked");
         f.window->close();
         QCOMPARE(f.prompts.Kinds(), QStringList{"Error"});
-        QCOMPARE(f.prompts.calls[0].text, QStringLiteral("Unable to write to vell3.ini"));
+        QCOMPARE(f.prompts.calls[0].text, "Unable to write to " + f.sandbox.settingsFile());
     }
 
     void engineErrorSavesSettingsThenHalts_data() {

@@ -134,7 +134,7 @@ TEST(SettingsCommand, UnwritableFileIsReportedWithExitStatusOne) {
         RunCli({"--settings", config.File("plain-file") + "/vell3.ini", "settings", "--save"},
                config.Path());
     EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.err, "Unable to write to vell3.ini\n");
+    EXPECT_EQ(result.err, "Unable to write to " + config.File("plain-file") + "/vell3.ini\n");
 }
 
 TEST(SettingsCommand, UnknownOptionIsAUsageError) {

@@ -145,6 +145,40 @@ class MailingCommands(unittest.TestCase):
                 with open(self.path("vell3.ini"), encoding="utf-8") as after_file:
                     self.assertEqual(after_file.read(), before)
 
+    def test_settings_values_that_cannot_number_a_mailer_are_refused(self):
+        """Each printing command refuses them with the field, the value and the
+        file it uses, prints nothing and leaves the settings as they were."""
+        settings = self.path("vell3.ini")
+        cases = [
+            ("SerialNum=00000041", "SerialNum=-5",
+             "SerialNum=-5 in %s is not an identifier serial number of eight digits.\n"),
+            ("SerialNum=00000041", "SerialNum=123456789",
+             "SerialNum=123456789 in %s is not an identifier serial number of eight digits.\n"),
+            ("CustID=12-345-6789", "CustID=ab-cde-fghi",
+             "CustID=ab-cde-fghi in %s is not a customer ID (DUNS number) of nine digits, as "
+             "00-000-0000.\n"),
+        ]
+        database = self.path("people.dbf")
+        with open(self.path("people.txt"), "w", encoding="utf-8") as people:
+            people.write('"Ann Lee","1 Main St","","","Dayton","OH","45402"\n')
+        self.assertEqual(self.cli("import", self.path("people.txt"), database).returncode, 0)
+        commands = [["print", "--pdf", self.path("out.pdf")],
+                    ["massprint", database, "--pdf", self.path("out.pdf")],
+                    ["barcodes", "--count", "1", "--pdf", self.path("out.pdf")]]
+        for good, bad, message in cases:
+            for command in commands:
+                with self.subTest(value=bad, command=command[0]):
+                    self.write_settings(SETTINGS.replace(good, bad))
+                    with open(settings, encoding="utf-8") as before_file:
+                        before = before_file.read()
+                    result = self.cli(*command)
+                    self.assertEqual((result.returncode, result.stdout, result.stderr),
+                                     (1, "", message % settings))
+                    self.assertFalse(os.path.exists(self.path("out.pdf")))
+                    self.assertFalse(os.path.exists(self.log_path()) and self.rows())
+                    with open(settings, encoding="utf-8") as after_file:
+                        self.assertEqual(after_file.read(), before)
+
     def test_concurrent_prints_lose_no_row(self):
         processes, prints = 4, 5
         for n in range(processes):
@@ -248,6 +282,25 @@ class MailingCommands(unittest.TestCase):
         self.assertEqual(self.cli("log", "clear", "--save", self.path("saved.dbf")).returncode, 0)
         self.assertEqual([r["SENTNAME0"] for r in self.rows(self.path("saved.dbf"))],
                          ["a", "b", "c"])
+
+    def test_log_clear_done_again_saves_no_row_twice(self):
+        """A clear stopped between its save and the emptying leaves the rows in
+        both tables (as `dbf copy` does here); done again, it adds none of them
+        to the saved table a second time and says so."""
+        self.print_some(["a", "b"])
+        self.assertEqual(self.cli("log", "clear", "--save", self.path("saved.dbf")).returncode, 0)
+        self.print_some(["c", "d"])
+        self.assertEqual(self.cli("dbf", "copy", self.log_path(), self.path("saved.dbf"))
+                         .returncode, 0)
+        result = self.cli("log", "clear", "--save", self.path("saved.dbf"))
+        self.assertEqual((result.returncode, result.stderr), (0, ""))
+        self.assertEqual(result.stdout,
+                         'The 2 rows of the report were already in "%s" (saved by a clear that '
+                         "was stopped before it emptied the report); they were not added again.\n"
+                         % self.path("saved.dbf"))
+        self.assertEqual([r["SENTNAME0"] for r in self.rows(self.path("saved.dbf"))],
+                         ["a", "b", "c", "d"])
+        self.assertEqual(self.rows(), [])
 
     def test_log_clear_into_itself_is_refused(self):
         self.print_some(["a"])

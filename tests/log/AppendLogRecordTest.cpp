@@ -215,5 +215,51 @@ INSTANTIATE_TEST_SUITE_P(
                              3}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A full disk (here the file-size limit, which holds for root too) while the
+// row goes in: the append fails with the engine's disk-full error and leaves
+// the table exactly as it was, readable and whole for dbfread and python-dbf.
+// The limits fall inside the new record, just after it (no room for the
+// end-of-file byte), and at the old end.
+class FullDiskAppendTest : public AppendLogRecordTest,
+                           public ::testing::WithParamInterface<long long> {
+protected:
+    void TearDown() override {
+        tables::test::LimitFileSize(-1);
+        AppendLogRecordTest::TearDown();
+    }
+    static std::string Python(const std::string& script, const std::string& path) {
+        return tables::test::RunCommand("/usr/bin/python3 " VELL3_INTEROP_DIR "/" + script + " '" +
+                                        path + "'");
+    }
+};
+
+TEST_P(FullDiskAppendTest, LeavesNoPartOfTheRow) {
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(AppendLogRecord(LogPath(), Sample()));
+    }
+    const std::string before = tables::test::ReadFileBytes(LogPath());
+    const long long recordLength = static_cast<long long>(tables::test::Le16At(before, 10));
+    // The new record starts where the end-of-file byte stands.
+    const long long recordStart = static_cast<long long>(before.size()) - 1;
+    tables::test::LimitFileSize(recordStart + GetParam() * recordLength / 2);
+    const auto error = tables::test::ErrorOf([&] { AppendLogRecord(LogPath(), Sample()); });
+    tables::test::LimitFileSize(-1);
+    EXPECT_EQ(error.number, 101);
+    EXPECT_EQ(tables::test::ReadFileBytes(LogPath()), before);
+    EXPECT_EQ(Rows().size(), 3u);
+    EXPECT_TRUE(Python("read_dbfread.py", LogPath()).starts_with("{\"count\": 3}\n"))
+        << Python("read_dbfread.py", LogPath());
+    EXPECT_TRUE(Python("read_dbf.py", LogPath()).starts_with("{\"count\": 3}\n"))
+        << Python("read_dbf.py", LogPath());
+    // The next append, with room again, goes where the failed one would have.
+    ASSERT_TRUE(AppendLogRecord(LogPath(), Sample()));
+    EXPECT_EQ(Rows().size(), 4u);
+    EXPECT_TRUE(Python("read_dbf.py", LogPath()).starts_with("{\"count\": 4}\n"));
+}
+
+// In halves of a record beyond the old records: half of the new record, all
+// of it (no room for the end-of-file byte), and nothing of it.
+INSTANTIATE_TEST_SUITE_P(Limits, FullDiskAppendTest, ::testing::Values(1, 2, 0));
+
 } // namespace
 } // namespace vell3::log

@@ -8,6 +8,7 @@
 #include "UserError.h"
 
 #include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <sys/stat.h>
 
@@ -21,11 +22,12 @@ class ClearLogTest : public tables::test::TableTest {
 protected:
     std::string LogPath() const { return PathOf("Reports/report3.dbf"); }
 
-    void AddRows(const std::string& path, const std::vector<std::string>& names) {
+    void AddRows(const std::string& path, const std::vector<std::string>& names,
+                 const std::string& mailernum = "7112 3456 7890 0000 0423") {
         for (const auto& name : names) {
             LogRecord record;
             record.sentname[0] = name;
-            record.mailernum = "7112 3456 7890 0000 0423";
+            record.mailernum = mailernum;
             record.rdate = {2026, 1, 2};
             ASSERT_TRUE(AppendLogRecord(path, record));
         }
@@ -45,8 +47,14 @@ protected:
         return names;
     }
 
-    ClearLogResult Clear(Kind kind, const std::string& target = {}) {
-        return ClearLog(LogPath(), [&] { return ClearLogChoice{kind, target}; });
+    ClearLogResult Clear(Kind kind, const std::string& target = {},
+                         const ClearLogTelling& telling = {}) {
+        return ClearLog(
+            LogPath(),
+            [&] {
+                return ClearLogChoice{kind, target};
+            },
+            telling);
     }
 
     std::string ClearError(const std::string& target) {
@@ -121,6 +129,73 @@ TEST_F(ClearLogTest, AnExistingTableGetsTheRowsAfterItsOwn) {
     EXPECT_EQ(Clear(Kind::Save, PathOf("earlier.dbf")), ClearLogResult::Cleared);
     EXPECT_EQ(Names(PathOf("earlier.dbf")), (std::vector<std::string>{"old 1", "old 2", "A", "B"}));
     EXPECT_TRUE(Names(LogPath()).empty());
+}
+
+// A clear killed between its save and the emptying (a real SIGKILL at that
+// moment, in a process of its own) left the rows in both tables. Done again
+// into the same table, it adds none of them a second time and says so; the
+// rows printed since are added.
+TEST_F(ClearLogTest, AClearKilledAfterItsSaveAndDoneAgainSavesNoRowTwice) {
+    AddRows(PathOf("earlier.dbf"), {"old"});
+    AddRows(LogPath(), {"A", "B"});
+    const int status = tables::test::RunInChild([&] {
+        ClearLogTelling telling;
+        telling.saved = [] { ::raise(SIGKILL); };
+        Clear(Kind::Save, PathOf("earlier.dbf"), telling);
+        return 0;
+    });
+    EXPECT_EQ(status, -1) << "the clear was not killed";
+    EXPECT_EQ(Names(PathOf("earlier.dbf")), (std::vector<std::string>{"old", "A", "B"}));
+    EXPECT_EQ(Names(LogPath()), (std::vector<std::string>{"A", "B"}));
+
+    std::vector<std::string> notices;
+    ClearLogTelling telling;
+    telling.notice = [&](const std::string& message) { notices.push_back(message); };
+    EXPECT_EQ(Clear(Kind::Save, PathOf("earlier.dbf"), telling), ClearLogResult::Cleared);
+    EXPECT_EQ(Names(PathOf("earlier.dbf")), (std::vector<std::string>{"old", "A", "B"}));
+    EXPECT_TRUE(Names(LogPath()).empty());
+    EXPECT_EQ(notices, std::vector<std::string>{
+                           "The 2 rows of the report were already in \"" + PathOf("earlier.dbf") +
+                           "\" (saved by a clear that was stopped before it emptied the report); "
+                           "they were not added again."});
+}
+
+// A save stopped part way (here: only the first of three rows got in) is
+// completed with the rows it did not get to.
+TEST_F(ClearLogTest, ASaveStoppedPartWayIsCompleted) {
+    AddRows(LogPath(), {"A", "B", "C"});
+    std::vector<std::string> notices;
+    {
+        // The first row alone, as a save cut short leaves it.
+        TTzDbf earlier;
+        earlier.SetCreateIfNotFound(false);
+        earlier.SetDbfFileName(PathOf("earlier.dbf"));
+        std::filesystem::copy_file(LogPath(), PathOf("earlier.dbf"));
+        earlier.SetExclusive(true);
+        earlier.Open();
+        earlier.Go(2);
+        earlier.DeleteRec();
+        earlier.Go(3);
+        earlier.DeleteRec();
+        earlier.Pack();
+        earlier.Close();
+    }
+    ASSERT_EQ(Names(PathOf("earlier.dbf")), std::vector<std::string>{"A"});
+    ClearLogTelling telling;
+    telling.notice = [&](const std::string& message) { notices.push_back(message); };
+    EXPECT_EQ(Clear(Kind::Save, PathOf("earlier.dbf"), telling), ClearLogResult::Cleared);
+    EXPECT_EQ(Names(PathOf("earlier.dbf")), (std::vector<std::string>{"A", "B", "C"}));
+    EXPECT_EQ(notices,
+              std::vector<std::string>{
+                  "1 row of the report's 3 rows were already in \"" + PathOf("earlier.dbf") +
+                  "\" (saved by a clear that was stopped); the other 2 rows were added."});
+    // Rows alike in everything but the mailer number are other mailers.
+    AddRows(LogPath(), {"C"}, "7112 3456 7890 0000 0430");
+    std::vector<std::string> again;
+    telling.notice = [&](const std::string& message) { again.push_back(message); };
+    EXPECT_EQ(Clear(Kind::Save, PathOf("earlier.dbf"), telling), ClearLogResult::Cleared);
+    EXPECT_EQ(Names(PathOf("earlier.dbf")), (std::vector<std::string>{"A", "B", "C", "C"}));
+    EXPECT_TRUE(again.empty());
 }
 
 // Another program with the log open: the clearing cannot have the log to

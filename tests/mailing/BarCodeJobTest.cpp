@@ -4,6 +4,7 @@
 #include "BarCodeJob.h"
 #include "MailingTestSupport.h"
 #include "PrintMessages.h"
+#include "SettingsFile.h"
 #include "UserError.h"
 
 #include <memory>
@@ -83,6 +84,38 @@ TEST_F(BarCodeJobTest, AnEarlyStopLeavesTheLastSerialUsed) {
     EXPECT_EQ(SavedValue("SerialNum"), "00000102");
 }
 
+// The first serial as the command offered it (SerialNum stepped) is only "the
+// next one": a script that printed meanwhile is followed. One the user typed
+// is printed as typed.
+TEST_F(BarCodeJobTest, AnOfferedFirstSerialFollowsWhatOtherProgramsSaved) {
+    Confirm("12-345-6789", "00000042");
+    AppSettings script;
+    LoadSettings(script, SettingsPath(), {});
+    script.SerialNum = "00000060";
+    SaveSettings(script, SettingsPath());
+    EXPECT_EQ(Run("2").printed, 2);
+    EXPECT_EQ(serials_, (std::vector<std::string>{"00000061", "00000062"}));
+
+    Confirm("12-345-6789", "00000300");
+    EXPECT_EQ(Run("1").printed, 1);
+    EXPECT_EQ(serials_.back(), "00000300");
+    EXPECT_EQ(SavedValue("SerialNum"), "00000300");
+    EXPECT_TRUE(messages_.empty());
+}
+
+// A serial or customer ID that cannot number a label is refused with the
+// field, the value and the file.
+TEST_F(BarCodeJobTest, ACustomerIdThatIsNoCustomerIdIsRefused) {
+    Confirm("12-345-678x", "00000042");
+    EXPECT_EQ(Run("1").printed, 0);
+    EXPECT_TRUE(pages_.empty());
+    EXPECT_EQ(messages_,
+              std::vector<std::string>{
+                  "CustID=12-345-678x in " + SettingsPath() +
+                  " is not a customer ID (DUNS number) of nine digits, as 00-000-0000."});
+    EXPECT_EQ(SavedValue("SerialNum"), "00000041");
+}
+
 TEST_F(BarCodeJobTest, ASerialTheSettingsFileRefusesIsNotPrinted) {
     Confirm("12-345-6789", "00000100");
     tables::test::WriteFileBytes(PathOf("plain"), "a file");
@@ -98,7 +131,8 @@ TEST_F(BarCodeJobTest, ASerialTheSettingsFileRefusesIsNotPrinted) {
         callbacks);
     EXPECT_EQ(result.printed, 0);
     EXPECT_EQ(pages, 0);
-    EXPECT_EQ(messages_, std::vector<std::string>{"Unable to write to vell3.ini"});
+    EXPECT_EQ(messages_,
+              std::vector<std::string>{"Unable to write to " + PathOf("plain/vell3.ini")});
     EXPECT_EQ(settings_.SerialNum, "00000041");
 }
 

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 
 namespace vell3::mailing {
 namespace {
@@ -101,6 +102,61 @@ TEST_F(MassPrintTest, EveryRecordPrintedLoggedAndSavedInTurn) {
     EXPECT_EQ(LoggedField("zip"), (std::vector<std::string>(3, "45402-1234")));
     EXPECT_EQ(positions_, (std::vector<std::string>{"1/3", "2/3", "3/3", "3/3"}));
     EXPECT_TRUE(messages_.empty());
+}
+
+// Into one PDF: the mailers are logged (and told as printed) only once the
+// file is written, so the log never holds a mailer whose page does not exist.
+TEST_F(MassPrintTest, IntoOnePdfTheRowsWaitForTheFile) {
+    PrintContext context = Context();
+    context.settings.ShowMailerBeforePrint = false;
+    const std::string pdf = PathOf("run.pdf");
+    std::vector<bool> fileWhenPrinted;
+    context.callbacks.printed = [&](const std::string& grouped) {
+        printed_.push_back(grouped);
+        fileWhenPrinted.push_back(std::filesystem::exists(pdf));
+    };
+    MassPrintSteps steps = Steps();
+    std::vector<std::size_t> rowsWhileDrawn;
+    steps.position = [&](std::uint32_t, std::uint32_t) {
+        rowsWhileDrawn.push_back(LoggedField("mailernum").size());
+    };
+    const MassPrintResult result = RunMassPrintToPdf(table_, context, QString::fromStdString(pdf),
+                                                     72, steps, MailerNumberDialog::AsSettingsSay);
+    EXPECT_EQ(result.end, MassPrintEnd::Finished);
+    EXPECT_EQ(result.printed, 3u);
+    EXPECT_EQ(rowsWhileDrawn, (std::vector<std::size_t>(4, 0)));
+    EXPECT_EQ(fileWhenPrinted, (std::vector<bool>(3, true)));
+    EXPECT_EQ(LoggedField("mailernum"), printed_);
+    EXPECT_EQ(printed_.size(), 3u);
+    EXPECT_TRUE(messages_.empty());
+    EXPECT_EQ(context.heldRows, nullptr);
+}
+
+// A full disk when the one PDF file is written at the end: no page exists, so
+// no row is logged, and the user is told which numbers were lost (they stay
+// used: the settings file keeps the last).
+TEST_F(MassPrintTest, IntoOnePdfAFileNotWrittenLogsNothing) {
+    PrintContext context = Context();
+    context.settings.ShowMailerBeforePrint = false;
+    const std::string pdf = PathOf("run.pdf");
+    // Room for the settings file, not for the PDF.
+    tables::test::LimitFileSize(4000);
+    const MassPrintResult result =
+        RunMassPrintToPdf(table_, context, QString::fromStdString(pdf), 72, Steps(),
+                          MailerNumberDialog::AsSettingsSay);
+    tables::test::LimitFileSize(-1);
+    EXPECT_EQ(result.end, MassPrintEnd::Failed);
+    EXPECT_EQ(result.printed, 0u);
+    EXPECT_FALSE(std::filesystem::exists(pdf));
+    EXPECT_TRUE(LoggedField("mailernum").empty());
+    EXPECT_TRUE(printed_.empty());
+    ASSERT_EQ(messages_.size(), 1u);
+    EXPECT_TRUE(messages_[0].starts_with("Unable to write to " + pdf + ": ")) << messages_[0];
+    EXPECT_TRUE(messages_[0].ends_with(
+        "\r\rThe 3 mailers 7112 3456 7890 0000 0423 to 7112 3456 7890 0000 0447 were neither "
+        "printed nor logged; their numbers are not used again."))
+        << messages_[0];
+    EXPECT_EQ(SavedValue("SerialNum"), "00000044");
 }
 
 // The dialog is shown at least before the first mailer of every run, and

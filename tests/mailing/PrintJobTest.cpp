@@ -5,6 +5,7 @@
 #include "PrintJob.h"
 #include "LockHolder.h"
 #include "MailingTestSupport.h"
+#include "SettingsFile.h"
 
 #include <chrono>
 #include <filesystem>
@@ -111,6 +112,119 @@ TEST_F(PrintJobTest, TheMailerNumberDialogDecides) {
     EXPECT_EQ(LoggedField("mailernum").size(), 2u);
 }
 
+// Another program on the same settings file (a vell3-cli script) printed
+// meanwhile: the dialog shows the number after the one it saved, and a number
+// confirmed as shown is only "the next one": if the script printed again while
+// the dialog was open, the mailer gets the number after that.
+TEST_F(PrintJobTest, TheNumberFollowsWhatOtherProgramsSaved) {
+    settings_.ShowMailerBeforePrint = true;
+    const auto scriptSaves = [this](const char* serial) {
+        AppSettings script;
+        LoadSettings(script, SettingsPath(), {});
+        script.SerialNum = serial;
+        SaveSettings(script, SettingsPath());
+    };
+    scriptSaves("00000060");
+    std::vector<std::string> shown;
+    PrintContext context = Context();
+    context.callbacks.confirmMailerNumber = [&](AppSettings& settings) {
+        shown.push_back(settings.SerialNum);
+        if (shown.size() == 2) {
+            scriptSaves("00000070");
+        }
+        return true;
+    };
+    EXPECT_EQ(RunPrintCommand(context, Entry(), page_).outcome, PrintOutcome::Printed);
+    EXPECT_EQ(RunPrintCommand(context, Entry(), page_).outcome, PrintOutcome::Printed);
+    EXPECT_EQ(shown, (std::vector<std::string>{"00000061", "00000062"}));
+    EXPECT_EQ(SavedValue("SerialNum"), "00000071");
+    EXPECT_EQ(settings_.SerialNum, "00000071");
+    EXPECT_EQ(printed_,
+              (std::vector<std::string>{"7112 3456 7890 0000 0614", "7112 3456 7890 0000 0713"}));
+}
+
+// A number the user typed into the dialog (a serial set on purpose, a new pad
+// of pre-printed forms, or the other counting direction) is the user's choice:
+// printed as it is, whatever another program saved meanwhile.
+TEST_F(PrintJobTest, ANumberChangedInTheDialogIsTheUsersChoice) {
+    settings_.ShowMailerBeforePrint = true;
+    PrintContext context = Context();
+    const auto scriptSaves = [this](const char* key, const char* value) {
+        AppSettings script;
+        LoadSettings(script, SettingsPath(), {});
+        (std::string(key) == "SerialNum" ? script.SerialNum : script.MailerNum) = value;
+        SaveSettings(script, SettingsPath());
+    };
+    context.callbacks.confirmMailerNumber = [&](AppSettings& settings) {
+        scriptSaves("SerialNum", "00000070");
+        settings.SerialNum = "00000500";
+        return true;
+    };
+    EXPECT_EQ(RunPrintCommand(context, Entry(), page_).outcome, PrintOutcome::Printed);
+    EXPECT_EQ(SavedValue("SerialNum"), "00000500");
+    EXPECT_EQ(printed_.back(), "7112 3456 7890 0000 5008");
+
+    settings_.PrintBarCode = false;
+    settings_.MailerNum = "71123456789000000500";
+    SaveSettings(settings_, SettingsPath());
+    context.callbacks.confirmMailerNumber = [&](AppSettings& settings) {
+        scriptSaves("MailerNum", "71123456789000000900");
+        EXPECT_EQ(settings.MailerNum, "71123456789000000515");
+        settings.Increment = false; // the pile is the other way round
+        return true;
+    };
+    EXPECT_EQ(RunPrintCommand(context, Entry(), page_).outcome, PrintOutcome::Printed);
+    EXPECT_EQ(printed_.back(), "7112 3456 7890 0000 0515");
+    context.callbacks.confirmMailerNumber = [](AppSettings&) { return true; };
+    EXPECT_EQ(RunPrintCommand(context, Entry(), page_).outcome, PrintOutcome::Printed);
+    EXPECT_EQ(printed_.back(), "7112 3456 7890 0000 0508");
+    EXPECT_EQ(SavedValue("MailerNum"), "71123456789000000508");
+}
+
+// Settings values that would print a wrong number are refused with the field,
+// the value and the file, before anything is stepped or printed.
+TEST_F(PrintJobTest, SettingsThatCannotNumberAMailerAreRefused) {
+    const struct {
+        bool barcode;
+        const char* custId;
+        const char* serial;
+        const char* mailerNum;
+        std::string message;
+    } cases[] = {
+        {true, "12-345-6789", "-5", "71000000000000000000",
+         "SerialNum=-5 in " + SettingsPath() +
+             " is not an identifier serial number of eight digits."},
+        {true, "12-345-6789", "123456789", "71000000000000000000",
+         "SerialNum=123456789 in " + SettingsPath() +
+             " is not an identifier serial number of eight digits."},
+        {true, "12-3x5-6789", "00000041", "71000000000000000000",
+         "CustID=12-3x5-6789 in " + SettingsPath() +
+             " is not a customer ID (DUNS number) of nine digits, as 00-000-0000."},
+        {false, "12-345-6789", "00000041", "7112345678900000042",
+         "MailerNum=7112345678900000042 in " + SettingsPath() +
+             " is not a mailer number of 20 digits."},
+    };
+    PrintContext context = Context();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        settings_.PrintBarCode = c.barcode;
+        settings_.CustID = c.custId;
+        settings_.SerialNum = c.serial;
+        settings_.MailerNum = c.mailerNum;
+        const AppSettings before = settings_;
+        const std::string fileBefore = tables::test::ReadFileBytes(SettingsPath());
+        messages_.clear();
+        const PrintResult result = RunPrintCommand(context, Entry(), page_);
+        EXPECT_EQ(result.outcome, PrintOutcome::Refused);
+        EXPECT_EQ(result.refusal, PrintRefusal::SettingNotValid);
+        EXPECT_EQ(messages_, std::vector<std::string>{c.message});
+        EXPECT_EQ(settings_.SerialNum, before.SerialNum);
+        EXPECT_EQ(settings_.MailerNum, before.MailerNum);
+        EXPECT_EQ(tables::test::ReadFileBytes(SettingsPath()), fileBefore);
+        EXPECT_TRUE(page_.Events().empty());
+    }
+}
+
 TEST_F(PrintJobTest, TheUnsetCustomerIdIsRefusedInBarcodeMode) {
     settings_.CustID = kUnsetCustomerId;
     const std::string fileBefore = tables::test::ReadFileBytes(SettingsPath());
@@ -140,7 +254,8 @@ TEST_F(PrintJobTest, ARefusedSettingsWritePrintsNothing) {
     const PrintResult result = RunPrintCommand(context, Entry(), page_);
     EXPECT_EQ(result.outcome, PrintOutcome::Refused);
     EXPECT_EQ(result.refusal, PrintRefusal::SequenceNotSaved);
-    EXPECT_EQ(messages_, std::vector<std::string>{"Unable to write to vell3.ini"});
+    EXPECT_EQ(messages_,
+              std::vector<std::string>{"Unable to write to " + PathOf("plain/vell3.ini")});
     EXPECT_EQ(settings_.SerialNum, "00000041");
     EXPECT_TRUE(page_.Events().empty());
     EXPECT_FALSE(std::filesystem::exists(LogPath()));
@@ -203,6 +318,35 @@ TEST_F(PrintJobTest, ALockedLogIsToldNotDropped) {
                                        "not be written to the mailing log, because another "
                                        "program holds the log. Please write it down."});
     EXPECT_TRUE(LoggedField("mailernum").empty());
+}
+
+// A full disk (the file-size limit) when the row goes in: the mailer is out,
+// so the user is told its number and that it was not logged, as for a locked
+// log; no part of the row stays in the table, and the program goes on (the
+// engine's halt is not called).
+TEST_F(PrintJobTest, AFullDiskAtTheLogRowIsToldWithTheMailersNumber) {
+    PrintContext context = Context();
+    for (const char* name : {"Ann", "Bob", "Cy"}) {
+        ASSERT_EQ(RunPrintCommand(context, Entry(name), page_).outcome, PrintOutcome::Printed);
+    }
+    messages_.clear();
+    printed_.clear();
+    const std::string before = tables::test::ReadFileBytes(LogPath());
+    // Room for the settings file, none for another row.
+    tables::test::LimitFileSize(static_cast<long long>(before.size()) + 10);
+    const PrintResult result = RunPrintCommand(context, Entry("Dee"), page_);
+    tables::test::LimitFileSize(-1);
+    EXPECT_EQ(result.outcome, PrintOutcome::NotLogged);
+    EXPECT_EQ(printed_, std::vector<std::string>{"7112 3456 7890 0000 0454"});
+    EXPECT_EQ(SavedValue("SerialNum"), "00000045");
+    EXPECT_EQ(messages_,
+              std::vector<std::string>{
+                  "Mailer 7112 3456 7890 0000 0454 was printed but could not be written to the "
+                  "mailing log:\rError # 101 (Disk write error (probable cause: Disk Full).)\r"
+                  "File:  " +
+                  LogPath() + " [Replace/Append/PutDbfRecord]\rPlease write it down."});
+    EXPECT_TRUE(errors_.empty());
+    EXPECT_EQ(tables::test::ReadFileBytes(LogPath()), before);
 }
 
 // Mass Print runs the same job once a record, with one context.

@@ -282,7 +282,7 @@ TEST_F(PdfOutputTest, ASequenceThatCannotBeSavedPrintsNothing) {
                              " --settings " + Quote(settings) + " print " + SampleArgs(300));
     EXPECT_EQ(print.status, 1);
     EXPECT_EQ(print.out, "");
-    EXPECT_EQ(print.err, "Unable to write to vell3.ini\n");
+    EXPECT_EQ(print.err, "Unable to write to " + settings.string() + "\n");
     EXPECT_FALSE(fs::exists(Pdf()));
     EXPECT_EQ(ReadFile(settings), before);
 }

@@ -175,13 +175,16 @@ TEST(SaveSettings, WriteCutShortReportsAndLeavesTheOldFileWhole) {
     ::setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, previousHandler);
 
-    EXPECT_EQ(message, "Unable to write to vell3.ini");
+    EXPECT_EQ(message, "Unable to write to " + path);
     EXPECT_EQ(test::ReadFile(path), before);
-    size_t entries = 0;
-    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder.Path())) {
-        ++entries;
+    // The file and the lock file of the programs' turns, nothing else.
+    std::vector<std::string> entries;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.Path())) {
+        entries.push_back(entry.path().filename().string());
     }
-    EXPECT_EQ(entries, 1u) << "a temporary file was left behind";
+    std::sort(entries.begin(), entries.end());
+    EXPECT_EQ(entries, (std::vector<std::string>{"vell3.ini", "vell3.ini.lck"}))
+        << "a temporary file was left behind";
 }
 
 TEST(SaveSettings, UnwritableTargetReportsTheError) {
