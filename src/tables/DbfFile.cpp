@@ -377,12 +377,17 @@ uint32_t DbfFile::PutDbfRecord(uint32_t n, const std::string& buffer) {
 void DbfFile::UndoAppend(uint32_t n) {
     // The table is appended to only by the holder of the append lock (or
     // used exclusively), so nothing of another program's lies beyond the
-    // failed record. Cutting the file there frees what a full disk took;
-    // the end-of-file byte goes back where the record began.
+    // failed record. Cutting the file just past the end-of-file byte frees
+    // what a full disk took; shrinking always succeeds, whereas a write at
+    // the old end may not (a file-size limit there), so the byte is written
+    // again only when the failed record reached it.
     const uint64_t at = RecordOffset(n);
-    const char eof = kEndOfFile;
-    if (file_->Truncate(at)) {
-        file_->WriteAt(at, &eof, 1);
+    if (file_->Truncate(at + 1)) {
+        char byte = 0;
+        if (file_->ReadAt(at, &byte, 1) != 1 || byte != kEndOfFile) {
+            const char eof = kEndOfFile;
+            file_->WriteAt(at, &eof, 1);
+        }
     }
 }
 
