@@ -222,6 +222,13 @@ std::unique_ptr<TableFile> AcquireTable(FileSystem& files, const std::string& pa
             return Step::Again;
         }
         if (!SwitchPending(files, path)) {
+            // A build holds the table alone from start to end, so new files
+            // found now were left by one that a crash cut short before it
+            // wrote its journal: they go (as far as this program may).
+            const SwitchNames names = SwitchNamesFor(path, files);
+            if (files.Exists(names.newTable)) {
+                DiscardBuild(files, names);
+            }
             held = std::move(file);
             return Step::Held;
         }

@@ -156,8 +156,10 @@ protected:
         const EngineError error = ErrorOf([&] { rows = OpenAndRead(files); });
         ASSERT_EQ(error.number, 0) << error.FullText();
         EXPECT_TRUE(WholeOldOrPacked(rows)) << ::testing::PrintToString(rows);
-        EXPECT_FALSE(files.Exists(kTable + ".journal"));
         files.SetObserver({});
+        for (const auto& path : files.Paths()) {
+            EXPECT_TRUE(path == kTable || path == kMemo) << path << " left behind";
+        }
         EXPECT_EQ(OpenAndRead(files), rows) << "the next open reads the same";
         for (size_t i = 0; i < recoveryImages.size(); ++i) {
             ExpectRecovered(recoveryImages[i],
