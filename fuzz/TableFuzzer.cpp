@@ -126,9 +126,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         files.SetFile(kBase + ".dbf.$$$", input.table);
         files.SetFile(kBase + ".dbf.DBT", input.memo);
         files.SetFile(kBase + ".dbf.FPT", input.memo);
-        files.SetFile(kBase + ".dbf.journal", (input.index[0] & 2) != 0
-                                                  ? std::string("vell3 table switch\n")
-                                                  : input.index.substr(1, 24));
+        files.SetFile(kBase + ".dbf.journal",
+                      (input.index[0] & 2) != 0
+                          ? std::string("vell3 table switch\nmemo=" + kBase + ".dbt\nend\n")
+                          : input.index.substr(1, 24));
     }
     try {
         Exercise(files, kBase);

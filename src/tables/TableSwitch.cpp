@@ -6,6 +6,7 @@
 #include "LockRetry.h"
 
 #include <cerrno>
+#include <optional>
 #include <string_view>
 
 namespace vell3::tables {
@@ -15,14 +16,16 @@ namespace {
 using namespace layout;
 using namespace errors;
 
-// The journal's whole content. A journal cut short by a crash while it was
-// written says something else, and its switch never began: renames start
-// only once the journal is on the disk.
-constexpr std::string_view kJournalText = "vell3 table switch\n";
+// The journal: its first line, then the memo file the new one replaces
+// (empty for a table without one), then its last line. A journal cut short by
+// a crash while it was written lacks the last line, and its switch never
+// began: renames start only once the journal is on the disk.
+constexpr std::string_view kJournalFirstLine = "vell3 table switch\n";
+constexpr std::string_view kJournalMemoKey = "memo=";
+constexpr std::string_view kJournalLastLine = "end\n";
 
-// A new table is looked at for its version only; more than the journal's
-// text is never read from the journal.
-constexpr size_t kJournalReadLimit = 64;
+// More than a journal with the longest path is never read.
+constexpr size_t kJournalReadLimit = 8192;
 
 // The memo kinds a new table may have, by a version byte of each.
 constexpr uint8_t kMemoVersions[] = {kVersionDbase4Memo, kVersionFoxProMemo};
@@ -48,19 +51,45 @@ bool SameFile(const FileSystem& files, const TableFile& file, const std::string&
     return opened && named && *opened == *named;
 }
 
-bool JournalWhole(FileSystem& files, const std::string& journal) {
+std::string JournalText(const std::string& finalMemo) {
+    return std::string(kJournalFirstLine) + std::string(kJournalMemoKey) + finalMemo + "\n" +
+           std::string(kJournalLastLine);
+}
+
+// The memo file a whole journal names (empty for none); nullopt when the
+// journal is not whole.
+std::optional<std::string> ReadJournal(FileSystem& files, const std::string& journal) {
     const std::unique_ptr<TableFile> file = files.Open(journal, FileAccess::ReadOnly);
     if (!file) {
-        return false;
+        return std::nullopt;
     }
     std::string text(kJournalReadLimit, '\0');
     const int64_t got = file->ReadAt(0, text.data(), text.size());
-    return got >= 0 && std::string_view(text.data(), static_cast<size_t>(got)) == kJournalText;
+    if (got < 0) {
+        return std::nullopt;
+    }
+    text.resize(static_cast<size_t>(got));
+    std::string_view rest = text;
+    if (!rest.starts_with(kJournalFirstLine)) {
+        return std::nullopt;
+    }
+    rest.remove_prefix(kJournalFirstLine.size());
+    if (!rest.starts_with(kJournalMemoKey)) {
+        return std::nullopt;
+    }
+    rest.remove_prefix(kJournalMemoKey.size());
+    const size_t end = rest.find('\n');
+    if (end == std::string_view::npos || rest.substr(end + 1) != kJournalLastLine) {
+        return std::nullopt;
+    }
+    return std::string(rest.substr(0, end));
 }
 
-void WriteJournal(FileSystem& files, const std::string& journal, const char* routine) {
+void WriteJournal(FileSystem& files, const std::string& journal, const std::string& finalMemo,
+                  const char* routine) {
+    const std::string text = JournalText(finalMemo);
     const std::unique_ptr<TableFile> file = files.Create(journal);
-    if (!file || !file->WriteAt(0, kJournalText.data(), kJournalText.size()) || !file->Sync()) {
+    if (!file || !file->WriteAt(0, text.data(), text.size()) || !file->Sync()) {
         RaiseWriteError(journal, routine);
     }
 }
@@ -113,7 +142,8 @@ std::unique_ptr<TableFile> SwitchIn(FileSystem& files, const SwitchNames& names,
                              "Failure to open " + names.newTable + " [USE/OpenDbf]");
         }
         journalBegun = true;
-        WriteJournal(files, names.journal, routines.table);
+        WriteJournal(files, names.journal, newMemo != nullptr ? finalMemo : std::string(),
+                     routines.table);
         if (!files.SyncFolder(names.table)) {
             RaiseWriteError(names.journal, routines.table);
         }
@@ -160,17 +190,17 @@ bool SwitchPending(const FileSystem& files, const std::string& tablePath) {
 void FinishSwitch(FileSystem& files, const std::string& tablePath) {
     const SwitchNames names = SwitchNamesFor(tablePath, files);
     std::unique_ptr<TableFile> newTable;
-    if (JournalWhole(files, names.journal)) {
+    if (const auto finalMemo = ReadJournal(files, names.journal)) {
         if (files.Exists(names.newTable)) {
             newTable = files.Open(names.newTable, FileAccess::ReadWrite);
             if (!newTable) {
                 RaiseOpenFailure(names.table);
             }
             const uint8_t version = VersionOf(*newTable, names.newTable);
-            if ((version & kVersionMemoBit) != 0) {
+            if ((version & kVersionMemoBit) != 0 && !finalMemo->empty()) {
+                // The memo file the switch began to replace, as it wrote it down.
                 const std::string newMemo = NewMemoPath(names, version, files);
-                if (files.Exists(newMemo) &&
-                    !files.Rename(newMemo, FinalMemoPath(names, version, files))) {
+                if (files.Exists(newMemo) && !files.Rename(newMemo, *finalMemo)) {
                     RaiseOpenFailure(names.table);
                 }
             }

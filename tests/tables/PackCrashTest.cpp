@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <map>
 #include <set>
 
@@ -302,6 +304,62 @@ TEST_F(PackShutOutTest, NoOtherProgramOpensTheTableWhileItIsPacked) {
     EXPECT_GT(tries, 20);
     table.Close();
     EXPECT_EQ(OpenAndRead(files), PackedRows());
+}
+
+// On the system's files: a table reached through links is packed where the
+// links lead, the links stay, and the packed files keep the old ones'
+// permissions (a shared folder's desks keep their access).
+using PackOnDiskTest = TableTest;
+
+TEST_F(PackOnDiskTest, PackFollowsLinksAndKeepsPermissions) {
+    std::filesystem::create_directories(PathOf("real"));
+    std::filesystem::create_directories(PathOf("links"));
+    {
+        TTzDbf table("Maker");
+        table.SetDbfFields({"name,C,10,0", "notes,M,10,0"});
+        table.SetExclusive(true);
+        table.SetDbfFileName(PathOf("real/t.dbf"));
+        table.Open();
+        for (int n = 1; n <= 3; ++n) {
+            table.ClearRecord();
+            table.SetField("name", Numbered("rec ", n));
+            table.SetMField("notes", MemoOf(n));
+            table.AppendRec();
+        }
+        table.Go(2);
+        table.DeleteRec();
+    }
+    std::filesystem::permissions(PathOf("real/t.dbf"), std::filesystem::perms(0640));
+    std::filesystem::permissions(PathOf("real/t.dbt"), std::filesystem::perms(0604));
+    std::filesystem::create_symlink(PathOf("real/t.dbf"), PathOf("links/t.dbf"));
+    std::filesystem::create_symlink("../real/t.dbt", PathOf("links/t.dbt"));
+
+    TTzDbf table("TzDbfAddress");
+    table.SetCreateIfNotFound(false);
+    table.SetExclusive(true);
+    table.SetDbfFileName(PathOf("links/t.dbf"));
+    table.Open();
+    EXPECT_TRUE(table.Pack());
+    EXPECT_EQ(RowsOf(table), (std::vector<std::string>{RowOf(1, false), RowOf(3, false)}));
+    table.Close();
+    EXPECT_TRUE(std::filesystem::is_symlink(PathOf("links/t.dbf")));
+    EXPECT_TRUE(std::filesystem::is_symlink(PathOf("links/t.dbt")));
+    EXPECT_EQ(std::filesystem::status(PathOf("real/t.dbf")).permissions(),
+              std::filesystem::perms(0640));
+    EXPECT_EQ(std::filesystem::status(PathOf("real/t.dbt")).permissions(),
+              std::filesystem::perms(0604));
+    std::vector<std::string> names;
+    for (const auto& folder : {"real", "links"}) {
+        for (const auto& entry : std::filesystem::directory_iterator(PathOf(folder))) {
+            names.push_back(std::string(folder) + "/" + entry.path().filename().string());
+        }
+    }
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names,
+              (std::vector<std::string>{"links/t.dbf", "links/t.dbt", "real/t.dbf", "real/t.dbt"}));
+    table.SetDbfFileName(PathOf("real/t.dbf"));
+    table.Open();
+    EXPECT_EQ(RowsOf(table), (std::vector<std::string>{RowOf(1, false), RowOf(3, false)}));
 }
 
 } // namespace
