@@ -238,6 +238,13 @@ class PackKilled(unittest.TestCase):
 
     CALLS = ("pwrite64", "fsync", "rename", "unlink")
 
+    @staticmethod
+    def traced_env():
+        # The leak checker of a sanitizer build cannot run under a tracer.
+        env = dict(os.environ)
+        env["ASAN_OPTIONS"] = ":".join(filter(None, (env.get("ASAN_OPTIONS"), "detect_leaks=0")))
+        return env
+
     def setUp(self):
         self.dir = tempfile.TemporaryDirectory()
 
@@ -248,7 +255,8 @@ class PackKilled(unittest.TestCase):
         trace = os.path.join(self.dir.name, "trace")
         done = subprocess.run(["strace", "-f", "-qq", "-o", trace, "-e",
                                "trace=" + ",".join(self.CALLS), CLI, "dbf", "pack",
-                               os.path.join(folder, "t.dbf")], capture_output=True)
+                               os.path.join(folder, "t.dbf")], capture_output=True,
+                              env=self.traced_env())
         self.assertEqual(done.returncode, 0, done.stderr)
         counts = dict.fromkeys(self.CALLS, 0)
         with open(trace) as f:
@@ -283,7 +291,8 @@ class PackKilled(unittest.TestCase):
                         done = subprocess.run(
                             ["strace", "-f", "-qq", "-o", "/dev/null", "-e", "trace=" + call,
                              "-e", "inject=%s:signal=KILL:when=%d" % (call, n),
-                             CLI, "dbf", "pack", table], capture_output=True)
+                             CLI, "dbf", "pack", table], capture_output=True,
+                            env=self.traced_env())
                         self.assertEqual(done.returncode, -signal.SIGKILL, done.stderr)
                         # The next program to open it finishes or undoes the switch.
                         opened = run("info", table)
