@@ -187,8 +187,9 @@ private:
     std::string IndexPathFor(std::string_view indexFileName) const;
 
     // Packing: the packed table and memo file built under new names, then
-    // switched in (switched tells whether it got that far).
-    void PackIntoNewFiles(bool& switched);
+    // switched in. mustClose tells whether a failure leaves the open table
+    // unfit to go on with (its files switched, or its memo file lost).
+    void PackIntoNewFiles(bool& mustClose);
 
     std::string name_;
     FileSystem& files_;

@@ -24,7 +24,7 @@ namespace {
 
 } // namespace
 
-void TTzDbf::PackIntoNewFiles(bool& switched) {
+void TTzDbf::PackIntoNewFiles(bool& mustClose) {
     const SwitchNames names = SwitchNamesFor(fileName_, files_);
     const bool hasMemo = file_.HasMemo();
     if (hasMemo) {
@@ -119,11 +119,27 @@ void TTzDbf::PackIntoNewFiles(bool& switched) {
         }
     }
     // From the first rename on, the journal (not this object) decides what
-    // becomes of the new files.
+    // becomes of the new files. The old memo file is closed before a file
+    // takes its name, as file systems shared over a network want it; the
+    // table itself stays held alone throughout.
     discard.keep = true;
-    std::unique_ptr<TableFile> packed = SwitchIn(files_, names, std::move(table), memoFile.get(),
-                                                 newMemoPath, finalMemo, {"Pack", "PackMemofile"});
-    switched = true;
+    file_.Memo().Close();
+    std::unique_ptr<TableFile> packed;
+    try {
+        packed = SwitchIn(files_, names, std::move(table), memoFile.get(), newMemoPath, finalMemo,
+                          {"Pack", "PackMemofile"});
+    } catch (const EngineException&) {
+        if (hasMemo && !SwitchPending(files_, fileName_)) {
+            // Nothing was switched: the old table goes on with its memo file.
+            try {
+                file_.ReopenMemo();
+            } catch (const EngineException&) {
+                mustClose = true;
+            }
+        }
+        throw;
+    }
+    mustClose = true;
     file_.AdoptSwitched(std::move(packed), kept, prolog);
 }
 
@@ -144,10 +160,10 @@ bool TTzDbf::Pack() {
     if (wasShared) {
         Reopen(true);
     }
-    bool switched = false;
+    bool mustClose = false;
     try {
         ReportingOff quiet;
-        PackIntoNewFiles(switched);
+        PackIntoNewFiles(mustClose);
     } catch (const EngineException& error) {
         // Reported once the table is as the failure leaves it: the old table,
         // whole and open as before; or, when the switch had begun, closed,
@@ -155,7 +171,7 @@ bool TTzDbf::Pack() {
         // finishes the switch (or the packed files are opened afresh).
         try {
             ReportingOff quiet;
-            if (switched || SwitchPending(files_, fileName_)) {
+            if (mustClose || SwitchPending(files_, fileName_)) {
                 CloseTable();
             } else if (wasShared) {
                 Reopen(false);

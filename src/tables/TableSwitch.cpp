@@ -45,10 +45,13 @@ constexpr uint8_t kMemoVersions[] = {kVersionDbase4Memo, kVersionFoxProMemo};
     RaiseEngineError(SystemErrorNumber(errno), "Failure to open " + table + " [USE/OpenDbf]");
 }
 
+// Whether the name still stands for the file opened by it. A file whose
+// identity cannot be told is taken for it; a name that stands for no file
+// any more is not (the next open says why).
 bool SameFile(const FileSystem& files, const TableFile& file, const std::string& path) {
     const auto opened = file.Identity();
     const auto named = files.IdentityOf(path);
-    return opened && named && *opened == *named;
+    return !opened || (named && *opened == *named);
 }
 
 std::string JournalText(const std::string& finalMemo) {
