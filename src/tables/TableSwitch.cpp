@@ -150,8 +150,8 @@ std::unique_ptr<TableFile> SwitchIn(FileSystem& files, const SwitchNames& names,
         if (!files.SyncFolder(names.table)) {
             RaiseWriteError(names.journal, routines.table);
         }
-        // The memo file first: until the table's rename, the old table is
-        // the one a program holding it alone can still decide to keep.
+        // The memo file first, the table last: the table's rename is the
+        // moment the new table becomes the table.
         if (newMemo != nullptr) {
             if (!files.Rename(newMemoPath, finalMemo)) {
                 RaiseEngineError(SystemErrorNumber(errno),
