@@ -66,6 +66,12 @@ int main(int argc, char* argv[]) {
         files.memo = work.Contents(base + ".dbt").value_or("");
         files.index = work.Contents(base + ".mdx").value_or("");
         Save((out / ("seed" + std::to_string(n))).string(), fuzz::JoinInput(files));
+        if (n == 0) {
+            // The same files left in the middle of a switch, its journal whole.
+            fuzz::FuzzFiles variant = files;
+            variant.index[0] = 3;
+            Save((out / "seed0-switch").string(), fuzz::JoinInput(variant));
+        }
         if (files.table[0] == '\x8B') {
             // The same files read as dBASE III and as FoxPro tables.
             for (const char version : {'\x83', '\xF5'}) {

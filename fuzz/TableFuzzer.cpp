@@ -1,7 +1,10 @@
 // libFuzzer target: a table with its memo and index file from fuzzed bytes,
 // opened, read in record and key order, appended to and packed. Every damage
 // must end in an engine error, never in a crash, a hang or a read outside a
-// file. The files live in memory, fresh for every input.
+// file. The files live in memory, fresh for every input. Some inputs also
+// leave the table in the middle of a switch (a pack or an overwrite cut
+// short): the same files under the new names, and a journal whole or torn,
+// for the open to finish or undo.
 
 #include "DatasetError.h"
 #include "EngineError.h"
@@ -119,6 +122,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     files.SetFile(kBase + ".dbt", input.memo);
     files.SetFile(kBase + ".fpt", input.memo);
     files.SetFile(kBase + ".mdx", input.index);
+    if (!input.index.empty() && (input.index[0] & 1) != 0) {
+        files.SetFile(kBase + ".dbf.$$$", input.table);
+        files.SetFile(kBase + ".dbf.DBT", input.memo);
+        files.SetFile(kBase + ".dbf.FPT", input.memo);
+        files.SetFile(kBase + ".dbf.journal",
+                      (input.index[0] & 2) != 0
+                          ? std::string("vell3 table switch\nmemo=" + kBase + ".dbt\nend\n")
+                          : input.index.substr(1, 24));
+    }
     try {
         Exercise(files, kBase);
     } catch (const EngineException&) {

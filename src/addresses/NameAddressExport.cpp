@@ -1,6 +1,7 @@
 #include "NameAddressExport.h"
 
 #include "AddressTable.h"
+#include "FileSystem.h"
 #include "NameAddressImport.h"
 #include "NameAddressLine.h"
 #include "TTzDbf.h"
@@ -25,16 +26,19 @@ constexpr size_t kWriteChunk = 1 << 20;
 
 // A text file written under a temporary name in its target's folder and
 // renamed into place by Commit; removed when the object goes uncommitted.
+// The target is a regular file (or none yet): a link is followed to its
+// file, which is replaced while the link stays; a folder, device, pipe or
+// socket is refused before anything is written.
 class ReplacingFile {
 public:
-    explicit ReplacingFile(std::string target) : target_(std::move(target)) {
-        const std::string folder = tables::FolderOf(target_);
+    explicit ReplacingFile(std::string target) : target_(std::move(target)), final_(FinalTarget()) {
+        const std::string folder = tables::FolderOf(final_);
         temp_ = (folder.empty() ? std::string("./") : folder) + ".vell3-export-XXXXXX";
         fd_ = ::mkstemp(temp_.data());
         if (fd_ < 0) {
             Fail(errno);
         }
-        ::fchmod(fd_, ModeFor(target_));
+        TakeOverAccess();
     }
     ~ReplacingFile() {
         if (fd_ >= 0) {
@@ -69,29 +73,67 @@ public:
         if (closed != 0) {
             Fail(errno);
         }
-        if (::rename(temp_.c_str(), target_.c_str()) != 0) {
+        if (::rename(temp_.c_str(), final_.c_str()) != 0) {
             Fail(errno);
         }
         committed_ = true;
     }
 
 private:
-    // An existing file keeps its permissions; a new one gets the usual ones.
-    static mode_t ModeFor(const std::string& path) {
+    // The file the target name leads to: itself, or the end of its links.
+    std::string FinalTarget() const {
+        const std::string path = tables::PosixFileSystem().FinalPath(target_);
+        struct stat info {};
+        if (::lstat(path.c_str(), &info) != 0) {
+            if (errno == ENOENT) {
+                return path; // a new file (a link's file to be made, too)
+            }
+            Fail(errno);
+        }
+        if (S_ISREG(info.st_mode)) {
+            return path;
+        }
+        if (S_ISLNK(info.st_mode)) {
+            Fail(ELOOP); // links in a ring, or too many of them
+        }
+        if (S_ISDIR(info.st_mode)) {
+            Refuse("it is a folder");
+        }
+        if (S_ISFIFO(info.st_mode)) {
+            Refuse("it is a pipe, not a file");
+        }
+        if (S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode)) {
+            Refuse("it is a device, not a file");
+        }
+        if (S_ISSOCK(info.st_mode)) {
+            Refuse("it is a socket, not a file");
+        }
+        Refuse("it is not a file");
+    }
+
+    // An existing file keeps its permissions (and, as far as this program
+    // may, its owner and group); a new one gets the usual permissions.
+    void TakeOverAccess() const {
         struct stat existing {};
-        if (::stat(path.c_str(), &existing) == 0) {
-            return existing.st_mode & 07777;
+        if (::stat(final_.c_str(), &existing) == 0) {
+            if (::fchown(fd_, existing.st_uid, existing.st_gid) != 0) {
+                (void)::fchown(fd_, static_cast<uid_t>(-1), existing.st_gid);
+            }
+            ::fchmod(fd_, existing.st_mode & 07777);
+            return;
         }
         const mode_t mask = ::umask(0);
         ::umask(mask);
-        return 0666 & ~mask;
+        ::fchmod(fd_, 0666 & ~mask);
     }
 
-    [[noreturn]] void Fail(int error) const {
-        throw UserError("Cannot write the file \"" + target_ + "\": " + std::strerror(error));
+    [[noreturn]] void Fail(int error) const { Refuse(std::strerror(error)); }
+    [[noreturn]] void Refuse(const std::string& why) const {
+        throw UserError("Cannot write the file \"" + target_ + "\": " + why);
     }
 
     std::string target_;
+    std::string final_;
     std::string temp_;
     int fd_ = -1;
     bool committed_ = false;

@@ -7,6 +7,7 @@
 #include "NameAddressText.h"
 #include "TTzDbf.h"
 #include "TablePaths.h"
+#include "TableSwitch.h"
 #include "Text.h"
 #include "UserError.h"
 
@@ -14,6 +15,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <system_error>
 #include <vector>
 
@@ -71,14 +73,6 @@ std::vector<std::string> MemoLinesOf(NameAddressLine& fields) {
         }
     }
     return lines;
-}
-
-void DeleteTableFile(const std::string& path) {
-    std::error_code error;
-    std::filesystem::remove(path, error);
-    if (error) {
-        throw UserError("Cannot delete the database \"" + path + "\": " + error.message());
-    }
 }
 
 // A flush of the memo file after every stored memo costs a disk flush per
@@ -143,14 +137,26 @@ NameAddressImport::NameAddressImport(const std::string& textFile)
 ImportResult NameAddressImport::Into(const std::string& dbfFile, ImportTarget target,
                                      const ProgressCallback& progress,
                                      std::chrono::milliseconds lockWait) const {
-    tables::TTzDbf table("TzDbfImport");
+    // Overwrite: the new database is built beside the old one and switched
+    // in whole when the import is done, so that a crash, a full disk or an
+    // error leaves the old one as it was. The old one is held alone
+    // meanwhile (waiting for other programs as an open does): a program
+    // reading it, a Mass Print, keeps it whole to the end and no program
+    // writes into files that are about to go.
+    std::optional<tables::TableReplacement> replacement;
     if (target == ImportTarget::Overwrite) {
-        DeleteTableFile(tables::TableFileName(dbfFile));
+        replacement.emplace(tables::TableFileName(dbfFile), tables::PosixFileSystem(), lockWait);
     }
+    tables::TTzDbf table("TzDbfImport");
     if (target != ImportTarget::Append) {
         table.SetDbfFields(ImportedDatabaseFieldDefinitions());
     }
-    table.SetDbfFileName(dbfFile);
+    if (replacement) {
+        table.SetExclusive(true);
+        table.SetDbfFileName(replacement->NewTablePath());
+    } else {
+        table.SetDbfFileName(dbfFile);
+    }
     table.Open();
     const std::string tablePath = table.DbfFileName();
     const std::string memoPath = tables::MemoFileName(tablePath, table.Version());
@@ -181,6 +187,12 @@ ImportResult NameAddressImport::Into(const std::string& dbfFile, ImportTarget ta
         }
     }
     table.Close();
+    if (replacement) {
+        // A cancelled overwrite keeps what was imported, as the message says;
+        // the switch brings both files to the disk first.
+        replacement->Commit();
+        return result;
+    }
     FlushToDisk(memoPath);
     FlushToDisk(tablePath);
     return result;

@@ -45,6 +45,12 @@ public:
     // UserError and the records appended before stay. A cancel from the
     // progress callback stops after the record in hand and keeps what was
     // appended. Errors of the table engine travel as they do everywhere.
+    //
+    // Overwrite builds the new database beside the old one and switches it
+    // in whole at the end (after a cancel too, with what was imported); an
+    // error leaves the old database as it was. The old one is held alone
+    // meanwhile, after waiting up to lockWait for the programs that have it
+    // open; then the run stops with the engine's "File sharing violation".
     ImportResult Into(const std::string& dbfFile, ImportTarget target,
                       const ProgressCallback& progress = {},
                       std::chrono::milliseconds lockWait = tables::kAppendLockWait) const;

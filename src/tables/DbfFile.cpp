@@ -6,6 +6,8 @@
 #include "EngineError.h"
 #include "LockWaits.h"
 #include "TablePaths.h"
+#include "TableSwitch.h"
+#include "Warnings.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -201,16 +203,9 @@ void DbfFile::OpenDbf(const std::string& path, const OpenMode& mode) {
     changed_ = false;
     appended_ = false;
     fields_.clear();
-    file_ = files_->Open(path, mode.readOnly ? FileAccess::ReadOnly : FileAccess::ReadWrite);
-    if (!file_) {
-        Fail(SystemErrorNumber(errno), "Failure to open " + path + " [USE/OpenDbf]");
-    }
-    // Shared and exclusive opening exclude each other through the share-mode
-    // byte: a shared open reads it, an exclusive open writes it.
-    const bool exclusiveLock = mode.exclusive && !mode.readOnly;
-    if (!file_->TryLock(kShareModeOffset, 1, exclusiveLock)) {
-        Fail(kFileSharingViolation, "Failure to open " + path + " [USE/OpenDbf]");
-    }
+    file_ =
+        AcquireTable(*files_, path, mode.readOnly ? FileAccess::ReadOnly : FileAccess::ReadWrite,
+                     mode.exclusive && !mode.readOnly, mode.wait);
     ReadHeader();
     if (Version() & kVersionMemoBit) {
         const std::string memoPath = MemoFileName(path, Version(), *files_);
@@ -314,15 +309,34 @@ void DbfFile::ReadHeader() {
         }
         fields_.push_back(field);
     }
+    if (!mode_.readOnly && offset != recordLength_) {
+        // Records of another length than the header's would be written
+        // over the bytes of their neighbours.
+        Fail(kNotDbaseFile, name + " is not a dBASE database. (Record length does not match the "
+                                   "fields) [Use/OpenDbf]");
+    }
     count_ = GetLe32(prolog_.data() + kOffsetRecordCount);
+    const uint32_t held = CountFromSize();
     if (mode_.autoFixRecCount) {
-        count_ = CountFromSize();
+        count_ = held;
+    } else if (count_ > held) {
+        // The file ends before the records its header counts: it was cut
+        // short. Written to, the table would get a record far beyond its
+        // end, or one in the middle of the missing ones.
+        const std::string shortBy = "the header counts " + std::to_string(count_) +
+                                    " records, the file holds " + std::to_string(held);
+        if (!mode_.readOnly) {
+            Fail(kNotDbaseFile, name + " is not a dBASE database. (" + shortBy + ") [Use/OpenDbf]");
+        }
+        ShowWarning(name + " is cut short: " + shortBy + ". Only these " + std::to_string(held) +
+                    " are read. [Use/OpenDbf]");
+        count_ = held;
     } else if (mode_.exclusive) {
         // The header's count is brought up to date only when a shared program
         // closes the table; one that ended without closing leaves it short of
         // the records it appended. Those records are counted, so that an
         // append cannot overwrite them nor a close or pack cut them off.
-        count_ = std::max(count_, CountFromSize());
+        count_ = held;
     }
 }
 
@@ -471,6 +485,27 @@ void DbfFile::CloseDbf(bool appendLockHeld) {
         }
     }
     file_.reset();
+}
+
+std::string DbfFile::ReadHeaderBytes() const {
+    std::string header(static_cast<size_t>(headerLength_), '\0');
+    if (file_->ReadAt(0, header.data(), header.size()) != headerLength_) {
+        RaiseEngineError(kDiskReadError, "Error reading " + path_ + " [Pack]");
+    }
+    return header;
+}
+
+void DbfFile::AdoptSwitched(std::unique_ptr<TableFile> file, uint32_t count,
+                            const std::array<unsigned char, kHeaderPrologSize>& prolog) {
+    memo_.Close();
+    file_ = std::move(file);
+    count_ = count;
+    prolog_ = prolog;
+    changed_ = false;
+    appended_ = false;
+    if (Version() & kVersionMemoBit) {
+        ReopenMemo();
+    }
 }
 
 void DbfFile::ReopenMemo() {

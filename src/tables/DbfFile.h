@@ -3,9 +3,11 @@
 #include "DbfLayout.h"
 #include "FieldDef.h"
 #include "FileSystem.h"
+#include "LockWaits.h"
 #include "MemoFile.h"
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -18,6 +20,8 @@ struct OpenMode {
     bool exclusive = false;
     bool readOnly = false;
     bool autoFixRecCount = false;
+    // How long the open waits while other programs' holds shut it out.
+    std::chrono::milliseconds wait = kTableOpenWait;
 };
 
 // The file layer: one open dBASE table file with its memo file. Records move
@@ -38,7 +42,10 @@ public:
                           FileSystem& files = PosixFileSystem());
 
     // Opens and validates the table and opens its memo file. On failure the
-    // error is raised and nothing stays open.
+    // error is raised and nothing stays open. A table opened for writing must
+    // be whole: its record length that of its fields, and all the records its
+    // header counts in the file. One opened read-only that is cut short is
+    // read as far as it goes, after a warning.
     void OpenDbf(const std::string& path, const OpenMode& mode);
     // Brings the header up to date when the table was changed, writes the
     // end-of-file byte after appends and closes the files. appendLockHeld
@@ -94,6 +101,13 @@ public:
 
     // Replaces the memo file with a freshly opened one (after PackMemofile).
     void ReopenMemo();
+
+    // The header as it is in the file now (header length bytes).
+    std::string ReadHeaderBytes() const;
+    // After a pack switched a new table in: that table's file (held alone),
+    // its record count and prolog; its memo file is opened by name.
+    void AdoptSwitched(std::unique_ptr<TableFile> file, uint32_t count,
+                       const std::array<unsigned char, layout::kHeaderPrologSize>& prolog);
 
 private:
     void ReadHeader();

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 // The engine's way to its files: every table, memo, index and semaphore file
@@ -13,6 +14,24 @@
 namespace vell3::tables {
 
 enum class FileAccess { ReadOnly, ReadWrite };
+
+// Which file an open file or a name stands for (device and inode on the
+// system): a name that another file has been renamed over stands for
+// another file than the one opened by it before.
+struct FileIdentity {
+    uint64_t device = 0;
+    uint64_t inode = 0;
+    bool operator==(const FileIdentity&) const = default;
+};
+
+// Who may use a file: its permission bits, owner and group. A file built to
+// replace another takes them over, so that a table switched in stays open to
+// every desk that could use the old one.
+struct FileOwnership {
+    uint32_t mode = 0;
+    uint32_t user = 0;
+    uint32_t group = 0;
+};
 
 // One open file. Reads and writes are positioned; a call that fails says so
 // through its result and leaves errno set, so that the caller can turn it
@@ -32,6 +51,13 @@ public:
     virtual bool Truncate(uint64_t size) = 0;
     // Brings what was written to the disk.
     virtual bool Sync() = 0;
+    // The file this is (nullopt when the system cannot tell).
+    virtual std::optional<FileIdentity> Identity() const = 0;
+    // Its permissions, owner and group (nullopt where files have none), and
+    // setting them: the permissions always, owner and group as far as this
+    // program may.
+    virtual std::optional<FileOwnership> Ownership() const = 0;
+    virtual bool SetOwnership(const FileOwnership& ownership) = 0;
 
     // Byte-range locks of this open file (not of the process): two opens of
     // one file exclude each other like two programs do, and closing the file
@@ -59,6 +85,15 @@ public:
     virtual bool Remove(const std::string& path) = 0;
     // The bytes free on the disk that holds path; UINT64_MAX when unknown.
     virtual uint64_t FreeBytes(const std::string& path) const = 0;
+    // The file a name stands for now (nullopt when there is none).
+    virtual std::optional<FileIdentity> IdentityOf(const std::string& path) const = 0;
+    // Brings the names in the folder of path (files created, renamed or
+    // removed there) to the disk, as Sync brings a file's bytes.
+    virtual bool SyncFolder(const std::string& path) = 0;
+    // The name a file is found under once symbolic links are followed (the
+    // name itself when it is no link or leads nowhere): a file renamed into
+    // place goes there, not over the link.
+    virtual std::string FinalPath(const std::string& path) const = 0;
 };
 
 // The system's files: the default of every table.

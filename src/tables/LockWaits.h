@@ -4,7 +4,7 @@
 
 // Every wait for a lock that another program holds, in one place, each with
 // the reason for its length. The engine tries a lock once where no wait is
-// named here (ALock, record locks, the share-mode byte at open).
+// named here (ALock, record locks).
 namespace vell3::tables {
 
 // The pause between two attempts at a lock: short against the waits below,
@@ -18,6 +18,16 @@ inline constexpr std::chrono::milliseconds kLockRetryPause{10};
 // import holds it until it has finished, and the user hears so after five
 // seconds rather than sit in front of a frozen window.
 inline constexpr std::chrono::milliseconds kAppendLockWait{5000};
+
+// How long opening a table waits while another program holds it in a way
+// that shuts this open out: a desk clearing the mailing log or packing an
+// address database holds the table alone for that work, and a desk that
+// prints or reads meanwhile waits rather than stop part-way. (A table opened
+// alone waits the same for the programs that have it open shared; a desk
+// logging a mailer has it open for one append.) Five seconds are the wait
+// the program promises for every table it shares, as for the append lock;
+// a longer hold is told to the user with "File sharing violation".
+inline constexpr std::chrono::milliseconds kTableOpenWait{5000};
 
 // How long closing a shared table waits for the append lock before it
 // writes the header's count. The count is a courtesy to other dBASE tools:

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -69,6 +70,9 @@ public:
     uint32_t EditMemo(std::string_view text, uint32_t oldBlock, bool keepOldRun = false);
 
     uint64_t FileSize() const;
+    std::optional<FileOwnership> Ownership() const {
+        return file_ ? file_->Ownership() : std::nullopt;
+    }
 
 private:
     uint32_t Store(std::string_view text, uint32_t oldBlock, bool resetFreeChain, bool keepOldRun,
@@ -93,6 +97,30 @@ private:
     MemoKind kind_ = MemoKind::Dbase4;
     uint32_t blockSize_ = 512;
     bool shared_ = false;
+};
+
+// The memo file a pack builds: the memos written one after another at its
+// end, one write each, as stores into a file without free runs place them
+// (the first at block 1, or after a FoxPro file's header); the header's next
+// free block is written once, by Finish. The file holds only its header when
+// the appender starts.
+class MemoAppender {
+public:
+    MemoAppender(TableFile& file, std::string path, MemoKind kind, uint32_t blockSize);
+
+    // Stores the text and returns its first block (0 for an empty text).
+    uint32_t Add(std::string_view text);
+    void Finish();
+
+private:
+    [[noreturn]] void WriteFailed() const;
+
+    TableFile& file_;
+    std::string path_;
+    MemoKind kind_;
+    uint32_t blockSize_;
+    uint64_t size_ = 0;
+    bool stored_ = false;
 };
 
 } // namespace vell3::tables

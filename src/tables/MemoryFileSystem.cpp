@@ -1,6 +1,7 @@
 #include "MemoryFileSystem.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 namespace vell3::tables {
@@ -14,6 +15,15 @@ uint64_t RangeEnd(uint64_t offset, uint64_t length) {
 
 bool Overlap(uint64_t aBegin, uint64_t aEnd, uint64_t bBegin, uint64_t bEnd) {
     return aBegin < bEnd && bBegin < aEnd;
+}
+
+std::string FolderPart(const std::string& path) {
+    const size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+FileIdentity IdentityOfNode(const void* node) {
+    return {0, static_cast<uint64_t>(reinterpret_cast<uintptr_t>(node))};
 }
 
 } // namespace
@@ -90,8 +100,13 @@ public:
         if (files_.Refused(FileOp::Sync, path_)) {
             return false;
         }
+        node_->synced = node_->bytes;
         return true;
     }
+
+    std::optional<FileIdentity> Identity() const override { return IdentityOfNode(node_.get()); }
+    std::optional<FileOwnership> Ownership() const override { return std::nullopt; }
+    bool SetOwnership(const FileOwnership&) override { return true; }
 
     bool TryLock(uint64_t offset, uint64_t length, bool exclusive) override {
         if (files_.Refused(FileOp::Lock, path_)) {
@@ -282,8 +297,34 @@ uint64_t MemoryFileSystem::FreeBytes(const std::string&) const {
     return *capacity_ > used ? *capacity_ - used : 0;
 }
 
+std::optional<FileIdentity> MemoryFileSystem::IdentityOf(const std::string& path) const {
+    const auto found = files_.find(path);
+    if (found == files_.end()) {
+        return std::nullopt;
+    }
+    return IdentityOfNode(found->second.get());
+}
+
+bool MemoryFileSystem::SyncFolder(const std::string& path) {
+    const std::string folder = FolderPart(path);
+    if (Refused(FileOp::SyncFolder, folder)) {
+        return false;
+    }
+    std::erase_if(syncedNames_,
+                  [&](const auto& entry) { return FolderPart(entry.first) == folder; });
+    for (const auto& [name, node] : files_) {
+        if (FolderPart(name) == folder) {
+            syncedNames_[name] = node;
+        }
+    }
+    return true;
+}
+
 void MemoryFileSystem::SetFile(const std::string& path, std::string bytes) {
-    NodeFor(path)->bytes = std::move(bytes);
+    const std::shared_ptr<Node>& node = NodeFor(path);
+    node->bytes = std::move(bytes);
+    node->synced = node->bytes;
+    syncedNames_[path] = node;
 }
 
 const std::shared_ptr<MemoryFileSystem::Node>& MemoryFileSystem::NodeFor(const std::string& path) {
@@ -300,6 +341,22 @@ std::optional<std::string> MemoryFileSystem::Contents(const std::string& path) c
         return std::nullopt;
     }
     return found->second->bytes;
+}
+
+std::map<std::string, std::string> MemoryFileSystem::Image() const {
+    std::map<std::string, std::string> image;
+    for (const auto& [path, node] : files_) {
+        image[path] = node->bytes;
+    }
+    return image;
+}
+
+std::map<std::string, std::string> MemoryFileSystem::DurableImage() const {
+    std::map<std::string, std::string> image;
+    for (const auto& [path, node] : syncedNames_) {
+        image[path] = node->synced;
+    }
+    return image;
 }
 
 std::vector<std::string> MemoryFileSystem::Paths() const {

@@ -15,9 +15,22 @@
 namespace vell3::tables {
 
 // The calls a MemoryFileSystem counts and can make fail. Open counts
-// OpenOrCreate too; Size and Exists are neither counted nor failed.
-enum class FileOp { Open, Create, Read, Write, Truncate, Sync, Lock, Unlock, Rename, Remove };
-inline constexpr size_t kFileOpKinds = 10;
+// OpenOrCreate too; Size, Exists, the identities, ownership and FinalPath are
+// neither counted nor failed.
+enum class FileOp {
+    Open,
+    Create,
+    Read,
+    Write,
+    Truncate,
+    Sync,
+    Lock,
+    Unlock,
+    Rename,
+    Remove,
+    SyncFolder
+};
+inline constexpr size_t kFileOpKinds = 11;
 
 // One injected fault: which call fails and how.
 struct FileFault {
@@ -47,6 +60,11 @@ struct FileFault {
 // renamed over or removed while open stays readable and writable through the
 // opened file, as on the system. Single-threaded; the file system must
 // outlive the files opened from it.
+//
+// What a power cut would leave is kept too: a file's bytes as of its last
+// Sync, and a folder's names (a folder is what a path has before its last
+// "/") as of its last SyncFolder. DurableImage shows it, so that a test can
+// check that every step a crash must survive was brought to the disk first.
 class MemoryFileSystem final : public FileSystem {
 public:
     MemoryFileSystem() = default;
@@ -61,12 +79,21 @@ public:
     bool Rename(const std::string& from, const std::string& to) override;
     bool Remove(const std::string& path) override;
     uint64_t FreeBytes(const std::string& path) const override;
+    std::optional<FileIdentity> IdentityOf(const std::string& path) const override;
+    bool SyncFolder(const std::string& path) override;
+    // No links in memory: every name is final.
+    std::string FinalPath(const std::string& path) const override { return path; }
 
-    // Puts a file in place (replacing one of that name) or reads one back.
+    // Puts a file in place, on the disk as if synced (replacing one of that
+    // name), or reads one back.
     void SetFile(const std::string& path, std::string bytes);
     std::optional<std::string> Contents(const std::string& path) const;
     // The paths of all files, in order.
     std::vector<std::string> Paths() const;
+    // Every file with its bytes as they are now (what a killed program
+    // leaves), and as a power cut now would leave them.
+    std::map<std::string, std::string> Image() const;
+    std::map<std::string, std::string> DurableImage() const;
 
     // How many calls of op have been made so far, failed ones included.
     uint64_t Count(FileOp op) const { return counts_[static_cast<size_t>(op)]; }
@@ -99,6 +126,7 @@ private:
     };
     struct Node {
         std::string bytes;
+        std::string synced; // the bytes as of the last Sync
         std::vector<LockRange> locks;
     };
     struct ArmedFault {
@@ -120,6 +148,8 @@ private:
     size_t Store(Node& node, uint64_t offset, const char* data, size_t size);
 
     std::map<std::string, std::shared_ptr<Node>> files_;
+    // The names as of the last SyncFolder of their folder.
+    std::map<std::string, std::shared_ptr<Node>> syncedNames_;
     std::array<uint64_t, kFileOpKinds> counts_{};
     std::vector<ArmedFault> faults_;
     std::optional<uint64_t> capacity_;

@@ -1,9 +1,13 @@
 #include "PosixFile.h"
 
+#include "TablePaths.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <filesystem>
 #include <memory>
+#include <string>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -120,6 +124,39 @@ bool PosixFile::Sync() {
     return ::fsync(fd_) == 0;
 }
 
+std::optional<FileIdentity> PosixFile::Identity() const {
+    struct stat info {};
+    if (::fstat(fd_, &info) != 0) {
+        return std::nullopt;
+    }
+    return FileIdentity{static_cast<uint64_t>(info.st_dev), static_cast<uint64_t>(info.st_ino)};
+}
+
+std::optional<FileOwnership> PosixFile::Ownership() const {
+    struct stat info {};
+    if (::fstat(fd_, &info) != 0) {
+        return std::nullopt;
+    }
+    return FileOwnership{static_cast<uint32_t>(info.st_mode & 07777),
+                         static_cast<uint32_t>(info.st_uid), static_cast<uint32_t>(info.st_gid)};
+}
+
+bool PosixFile::SetOwnership(const FileOwnership& ownership) {
+    struct stat info {};
+    if (::fstat(fd_, &info) != 0) {
+        return false;
+    }
+    // Owner and group first: changing them may clear the set-ID bits. A
+    // program that may not give the file away (not root, not in the group)
+    // leaves them as they are.
+    if (info.st_uid != ownership.user || info.st_gid != ownership.group) {
+        if (::fchown(fd_, ownership.user, ownership.group) != 0) {
+            (void)::fchown(fd_, static_cast<uid_t>(-1), ownership.group);
+        }
+    }
+    return ::fchmod(fd_, static_cast<mode_t>(ownership.mode & 07777)) == 0;
+}
+
 bool PosixFile::TryLock(uint64_t offset, uint64_t length, bool exclusive) {
     struct flock lock {};
     lock.l_type = static_cast<short>(exclusive ? F_WRLCK : F_RDLCK);
@@ -168,6 +205,44 @@ public:
             return UINT64_MAX;
         }
         return static_cast<uint64_t>(info.f_bavail) * info.f_frsize;
+    }
+    std::optional<FileIdentity> IdentityOf(const std::string& path) const override {
+        struct stat info {};
+        if (::stat(path.c_str(), &info) != 0) {
+            return std::nullopt;
+        }
+        return FileIdentity{static_cast<uint64_t>(info.st_dev), static_cast<uint64_t>(info.st_ino)};
+    }
+    bool SyncFolder(const std::string& path) override {
+        const std::string folder = FolderOf(path);
+        const int fd =
+            ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0) {
+            return false;
+        }
+        const bool synced = ::fsync(fd) == 0;
+        const int error = errno;
+        ::close(fd);
+        errno = error;
+        return synced;
+    }
+    std::string FinalPath(const std::string& path) const override {
+        // As the system follows links when it opens a name, at most 40 deep.
+        constexpr int kMaxLinks = 40;
+        std::string current = path;
+        for (int i = 0; i < kMaxLinks; ++i) {
+            struct stat info {};
+            if (::lstat(current.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) {
+                return current;
+            }
+            std::error_code error;
+            const std::string target = std::filesystem::read_symlink(current, error).string();
+            if (error || target.empty()) {
+                return current;
+            }
+            current = target.starts_with('/') ? target : FolderOf(current) + target;
+        }
+        return current;
     }
 };
 

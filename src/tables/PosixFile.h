@@ -37,6 +37,9 @@ public:
     int64_t Size() const override;
     bool Truncate(uint64_t size) override;
     bool Sync() override;
+    std::optional<FileIdentity> Identity() const override;
+    std::optional<FileOwnership> Ownership() const override;
+    bool SetOwnership(const FileOwnership& ownership) override;
     bool TryLock(uint64_t offset, uint64_t length, bool exclusive) override;
     bool Unlock(uint64_t offset, uint64_t length) override;
 

@@ -103,7 +103,7 @@ void TTzDbf::OpenTable() {
         if (createIfNotFound_ && !files_.Exists(fileName_)) {
             CreateFromFieldList();
         }
-        file_.OpenDbf(fileName_, OpenMode{exclusive_, readOnly_, autoFixRecCount_});
+        file_.OpenDbf(fileName_, OpenMode{exclusive_, readOnly_, autoFixRecCount_, openWait_});
         state_ = DatasetState::Browse;
         lockState_ = LockState::None;
         lockedRecords_.clear();
@@ -186,13 +186,14 @@ void TTzDbf::Reopen(bool exclusive) {
     lockedRecords_.clear();
     file_.CloseDbf(appendLockHeld);
     try {
-        file_.OpenDbf(fileName_, OpenMode{exclusive, readOnly_, autoFixRecCount_});
+        file_.OpenDbf(fileName_, OpenMode{exclusive, readOnly_, autoFixRecCount_, openWait_});
     } catch (const EngineException&) {
         // The table goes back to the mode it had, so that it stays usable
         // after the failed operation; when even that fails it is closed.
         try {
             ReportingOff quiet;
-            file_.OpenDbf(fileName_, OpenMode{wasExclusive, readOnly_, autoFixRecCount_});
+            file_.OpenDbf(fileName_,
+                          OpenMode{wasExclusive, readOnly_, autoFixRecCount_, openWait_});
             SyncCount();
             if (recNo_ > file_.Count()) {
                 SetEmptyPosition();

@@ -3,6 +3,7 @@
 #include "DbfDate.h"
 #include "DbfFile.h"
 #include "FieldDef.h"
+#include "LockWaits.h"
 #include "MdxIndex.h"
 
 #include <chrono>
@@ -63,6 +64,10 @@ public:
     void SetIndexList(std::vector<std::string> lines) { indexList_ = std::move(lines); }
     bool AutoFixRecCount() const { return autoFixRecCount_; }
     void SetAutoFixRecCount(bool on) { autoFixRecCount_ = on; }
+    // How long opening the table waits while another program's hold shuts
+    // the open out (kTableOpenWait unless set).
+    std::chrono::milliseconds OpenWait() const { return openWait_; }
+    void SetOpenWait(std::chrono::milliseconds wait) { openWait_ = wait; }
     bool ShowProgress() const { return showProgress_; }
     void SetShowProgress(bool on) { showProgress_ = on; }
     bool Active() const { return file_.IsOpen(); }
@@ -181,9 +186,10 @@ private:
     std::string KeyOfRecord(const std::string& record) const;
     std::string IndexPathFor(std::string_view indexFileName) const;
 
-    // Packing.
-    void CompactRecords();
-    void PackMemofile();
+    // Packing: the packed table and memo file built under new names, then
+    // switched in. mustClose tells whether a failure leaves the open table
+    // unfit to go on with (its files switched, or its memo file lost).
+    void PackIntoNewFiles(bool& mustClose);
 
     std::string name_;
     FileSystem& files_;
@@ -198,6 +204,7 @@ private:
     std::vector<std::string> indexList_;
     bool autoFixRecCount_ = false;
     bool showProgress_ = true;
+    std::chrono::milliseconds openWait_ = kTableOpenWait;
 
     DbfFile file_;
     int workArea_ = -1;

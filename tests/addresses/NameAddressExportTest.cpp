@@ -8,6 +8,8 @@
 
 #include <filesystem>
 
+#include <sys/stat.h>
+
 #ifndef VELL3_INTEROP_DIR
 #error "VELL3_INTEROP_DIR must name the folder of the dBASE interop scripts"
 #endif
@@ -141,6 +143,67 @@ TEST_F(ExportTest, ATextFileThatCannotBeWrittenIsAnErrorNamingIt) {
                                                  PathOf("no/such/folder/people.txt") +
                                                  "\": No such file or directory");
     }
+}
+
+// A link is followed to its file, which gets the text (whole, as ever); the
+// link stays a link, also when its file is still to be made.
+TEST_F(ExportTest, ALinkIsFollowedToItsFileAndStaysALink) {
+    WriteDatabase(PathOf("people.dbf"), {{{"a"}, "c", "d", "e"}},
+                  AddressDatabaseFieldDefinitions());
+    const std::string line = "\"a\",\"\",\"\",\"\",\"c\",\"d\",\"e\"\r\n";
+    std::filesystem::create_directory(PathOf("real"));
+    WriteFileBytes(PathOf("real/out.txt"), "old text\r\n");
+    std::filesystem::create_symlink("real/out.txt", PathOf("link.txt"));
+    std::filesystem::create_symlink(PathOf("link.txt"), PathOf("link-to-link.txt"));
+    std::filesystem::create_symlink("real/new.txt", PathOf("dangling.txt"));
+    for (const char* name : {"link.txt", "link-to-link.txt"}) {
+        WriteFileBytes(PathOf("real/out.txt"), "old text\r\n");
+        EXPECT_EQ(Export(PathOf("people.dbf"), PathOf(name)), line) << name;
+        EXPECT_TRUE(std::filesystem::is_symlink(PathOf(name))) << name;
+        EXPECT_EQ(ReadFileBytes(PathOf("real/out.txt")), line) << name;
+    }
+    EXPECT_EQ(Export(PathOf("people.dbf"), PathOf("dangling.txt")), line);
+    EXPECT_TRUE(std::filesystem::is_symlink(PathOf("dangling.txt")));
+    EXPECT_EQ(ReadFileBytes(PathOf("real/new.txt")), line);
+    size_t files = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(PathOf("real"))) {
+        ++files;
+    }
+    EXPECT_EQ(files, 2u) << "no temporary file left beside the link's file";
+}
+
+// Only a regular file is written: a folder, a pipe (or a device) at the
+// path, or at the end of a link, is refused with a message and left alone.
+TEST_F(ExportTest, AFolderOrAPipeIsRefusedAndLeftAlone) {
+    WriteDatabase(PathOf("people.dbf"), {{{"a"}, "c", "d", "e"}},
+                  AddressDatabaseFieldDefinitions());
+    std::filesystem::create_directory(PathOf("folder"));
+    ASSERT_EQ(mkfifo(PathOf("pipe").c_str(), 0600), 0);
+    std::filesystem::create_symlink(PathOf("pipe"), PathOf("link-to-pipe"));
+    const std::pair<const char*, const char*> cases[] = {
+        {"folder", "it is a folder"},
+        {"pipe", "it is a pipe, not a file"},
+        {"link-to-pipe", "it is a pipe, not a file"},
+    };
+    for (const auto& [name, why] : cases) {
+        NameAddressExport run(PathOf("people.dbf"));
+        try {
+            run.WriteTo(PathOf(name));
+            ADD_FAILURE() << name << ": no error";
+        } catch (const UserError& error) {
+            EXPECT_EQ(std::string(error.what()),
+                      "Cannot write the file \"" + PathOf(name) + "\": " + why);
+        }
+    }
+    EXPECT_TRUE(std::filesystem::is_directory(PathOf("folder")));
+    EXPECT_TRUE(std::filesystem::is_empty(PathOf("folder")));
+    EXPECT_TRUE(std::filesystem::is_fifo(PathOf("pipe")));
+    EXPECT_TRUE(std::filesystem::is_symlink(PathOf("link-to-pipe")));
+    size_t files = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir_)) {
+        ++files;
+    }
+    EXPECT_EQ(files, 5u) << "no temporary file left";
 }
 
 TEST(ProposedTextFileNameTest, CutsTheFirstDbfWithTheCharacterAfterIt) {

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <thread>
 
@@ -16,6 +17,7 @@
 namespace vell3::addresses::test {
 namespace {
 
+using tables::EngineError;
 using tables::test::ReadFileBytes;
 using tables::test::WriteFileBytes;
 
@@ -125,6 +127,157 @@ TEST_F(ImportTest, OverwriteReplacesTheDatabase) {
     table.SetDbfFileName(PathOf("list.dbf"));
     table.Open();
     EXPECT_EQ(table.Fields()[1].length, 20);
+}
+
+// A text file of `count` recipients of one generation, each memo naming its
+// own city and ZIP, so that a memo read with another record's fields shows.
+std::string Generation(char generation, int count) {
+    std::string text;
+    for (int n = 0; n < count; ++n) {
+        const std::string city = std::string("City") + generation + std::to_string(n);
+        const std::string zip = std::to_string(10000 + n);
+        text += std::string("Name ") + generation + std::to_string(n) + ",For " + city + " " + zip +
+                ",,," + city + ",IL," + zip + "\n";
+    }
+    return text;
+}
+
+// A Mass Print reads the database (as the window holds it: shared) while
+// another program overwrites it by an import again and again: every record
+// it reads is one recipient whole, and every overwrite goes through, waiting
+// while the reader has the table open.
+TEST_F(ImportTest, OverwriteWhileAnotherProgramReadsNeverSplicesAnAddress) {
+    constexpr int kRecipients = 150;
+    const std::string database = PathOf("list.dbf");
+    WriteFileBytes(PathOf("a.csv"), Generation('A', kRecipients));
+    WriteFileBytes(PathOf("b.csv"), Generation('B', kRecipients));
+    NameAddressImport(PathOf("a.csv")).Into(database, ImportTarget::Create);
+
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    const pid_t reader = fork();
+    if (reader == 0) {
+        close(ready[0]);
+        int status = 0;
+        int passes = 0;
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(2500);
+        try {
+            while (std::chrono::steady_clock::now() < end || passes < 3) {
+                tables::TTzDbf table("TzDbfAddress");
+                ConfigureAddressTable(table);
+                table.SetDbfFileName(database);
+                table.Open();
+                if (passes++ == 0) {
+                    (void)!write(ready[1], "1", 1);
+                }
+                int seen = 0;
+                for (table.First(); !table.Eof(); table.Next(), ++seen) {
+                    const RecordAddress address = AddressOfRecord(table);
+                    const std::string own = "For " + address.city + " " + address.zip;
+                    if (address.lines.size() != 2 || address.lines[1] != own) {
+                        std::fprintf(stderr, "spliced: %s / %s\n", own.c_str(),
+                                     address.lines.size() > 1 ? address.lines[1].c_str() : "-");
+                        status = 1;
+                    }
+                    std::this_thread::sleep_for(std::chrono::microseconds(500));
+                }
+                if (seen != kRecipients) {
+                    std::fprintf(stderr, "%d records read\n", seen);
+                    status = 1;
+                }
+                table.Close();
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+        } catch (const std::exception& error) {
+            std::fprintf(stderr, "reader: %s\n", error.what());
+            status = 2;
+        }
+        _exit(status);
+    }
+    close(ready[1]);
+    char started = 0;
+    ASSERT_EQ(read(ready[0], &started, 1), 1);
+    close(ready[0]);
+
+    int overwrites = 0;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(2000);
+    while (std::chrono::steady_clock::now() < end) {
+        const std::string file = PathOf(overwrites % 2 == 0 ? "b.csv" : "a.csv");
+        const EngineError error = tables::test::ErrorOf([&] {
+            EXPECT_EQ(NameAddressImport(file).Into(database, ImportTarget::Overwrite).appended,
+                      static_cast<uint64_t>(kRecipients));
+        });
+        EXPECT_EQ(error.number, 0) << error.FullText();
+        ++overwrites;
+    }
+    int status = 0;
+    waitpid(reader, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "reader status " << status;
+    EXPECT_GE(overwrites, 3);
+    const std::vector<Record> records = ReadRecords(database);
+    ASSERT_EQ(records.size(), static_cast<size_t>(kRecipients));
+    for (const auto& record : records) {
+        EXPECT_EQ(record.lines.at(1), "For " + record.city + " " + record.zip);
+    }
+    for (const auto& entry : std::filesystem::directory_iterator(dir_)) {
+        const std::string name = entry.path().filename().string();
+        EXPECT_TRUE(name == "list.dbf" || name == "list.dbt" || name.ends_with(".csv")) << name;
+    }
+}
+
+// An overwrite while another program keeps the database open longer than the
+// wait: refused with the sharing message, the database as it was, nothing
+// left beside it. An overwrite that fails part-way leaves the old database.
+TEST_F(ImportTest, AnOverwriteThatCannotHaveTheDatabaseAloneChangesNothing) {
+    const std::vector<Record> old = {{{"old"}, "x", "y", "z"}};
+    WriteDatabase(PathOf("list.dbf"), old, AddressDatabaseFieldDefinitions());
+    const std::string before = ReadFileBytes(PathOf("list.dbf"));
+    WriteFileBytes(PathOf("list.csv"), Generation('A', 3));
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    const pid_t holder = fork();
+    if (holder == 0) {
+        tables::TTzDbf table("TzDbfAddress");
+        ConfigureAddressTable(table);
+        table.SetDbfFileName(PathOf("list.dbf"));
+        table.Open();
+        (void)!write(ready[1], "1", 1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2000));
+        _exit(0);
+    }
+    close(ready[1]);
+    char held = 0;
+    ASSERT_EQ(read(ready[0], &held, 1), 1);
+    close(ready[0]);
+    const auto start = std::chrono::steady_clock::now();
+    const EngineError error = tables::test::ErrorOf([&] {
+        NameAddressImport(PathOf("list.csv"))
+            .Into(PathOf("list.dbf"), ImportTarget::Overwrite, {}, std::chrono::milliseconds(500));
+    });
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
+    EXPECT_EQ(error.FullText(), "Error # 32 (File sharing violation)\r\nFailure to open " +
+                                    PathOf("list.dbf") + " [USE/OpenDbf]");
+    waitpid(holder, nullptr, 0);
+    EXPECT_EQ(ReadFileBytes(PathOf("list.dbf")), before);
+    EXPECT_EQ(ReadRecords(PathOf("list.dbf")), old);
+
+    // A full disk part-way: the old database stays, nothing is left beside it.
+    WriteFileBytes(PathOf("big.csv"), Generation('B', 400));
+    const int status = tables::test::RunInChild([&] {
+        tables::test::LimitFileSize(20000);
+        try {
+            NameAddressImport(PathOf("big.csv")).Into(PathOf("list.dbf"), ImportTarget::Overwrite);
+        } catch (const tables::EngineException& e) {
+            return e.Error().number;
+        }
+        return 0;
+    });
+    EXPECT_NE(status, 0);
+    EXPECT_EQ(ReadRecords(PathOf("list.dbf")), old);
+    for (const auto& entry : std::filesystem::directory_iterator(dir_)) {
+        const std::string name = entry.path().filename().string();
+        EXPECT_TRUE(name == "list.dbf" || name == "list.dbt" || name.ends_with(".csv")) << name;
+    }
 }
 
 TEST_F(ImportTest, AppendKeepsTheRecordsAndFieldsOfTheDatabase) {

@@ -8,6 +8,8 @@
 
 #include <filesystem>
 
+#include <sys/stat.h>
+
 namespace vell3::test {
 namespace {
 
@@ -88,6 +90,35 @@ TEST_F(TextFileCommand, ExportWritesTheTextFileAndPrintsTheRecordsWritten) {
     const CliResult result = Run({"export", files_.File("list.dbf"), files_.File("back.txt")});
     EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(result.out, "2\n");
+    EXPECT_EQ(ReadFile(files_.File("back.txt")),
+              "\"Ann Lee\",\"12 Elm St\",\"\",\"\",\"Dayton\",\"OH\",\"45402\"\r\n"
+              "\"Zoë \"\"Z\"\" Ng\",\"\",\"\",\"\",\"Köln\",\"NW\",\"50667\"\r\n");
+}
+
+// The path of a standard stream names a link to a pipe or terminal (never
+// written here: a link to a pipe of the test's own stands for it). It is
+// refused; a link to a file is followed and stays a link.
+TEST_F(TextFileCommand, ExportFollowsALinkToAFileAndRefusesAPipeOrAFolder) {
+    WriteFile(files_.File("list.csv"), kTwoLines);
+    ASSERT_EQ(Run({"import", files_.File("list.csv"), files_.File("list.dbf")}).status, 0);
+    ASSERT_EQ(mkfifo(files_.File("pipe").c_str(), 0600), 0);
+    std::filesystem::create_symlink(files_.File("pipe"), files_.File("stdout"));
+    std::filesystem::create_directory(files_.File("folder"));
+    for (const auto& [name, why] :
+         {std::pair{"stdout", "it is a pipe, not a file"}, std::pair{"folder", "it is a folder"}}) {
+        const CliResult result = Run({"export", files_.File("list.dbf"), files_.File(name)});
+        EXPECT_EQ(result.status, 1) << name;
+        EXPECT_TRUE(result.out.empty()) << name;
+        EXPECT_EQ(result.err, "Cannot write the file \"" + files_.File(name) + "\": " + why + "\n");
+    }
+    EXPECT_TRUE(std::filesystem::is_symlink(files_.File("stdout")));
+    EXPECT_TRUE(std::filesystem::is_fifo(files_.File("pipe")));
+
+    WriteFile(files_.File("back.txt"), "old\r\n");
+    std::filesystem::create_symlink(files_.File("back.txt"), files_.File("link.txt"));
+    const CliResult result = Run({"export", files_.File("list.dbf"), files_.File("link.txt")});
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_TRUE(std::filesystem::is_symlink(files_.File("link.txt")));
     EXPECT_EQ(ReadFile(files_.File("back.txt")),
               "\"Ann Lee\",\"12 Elm St\",\"\",\"\",\"Dayton\",\"OH\",\"45402\"\r\n"
               "\"Zoë \"\"Z\"\" Ng\",\"\",\"\",\"\",\"Köln\",\"NW\",\"50667\"\r\n");

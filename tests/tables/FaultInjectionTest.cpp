@@ -272,8 +272,9 @@ TEST_F(EngineOnMemoryTest, FailedMemoFileCreationTakesTheTableAway) {
     EXPECT_TRUE(files_.Paths().empty());
 }
 
-// A pack whose new memo file cannot take the old one's place leaves every
-// record pointing at its own memo in the old file, and no new file behind.
+// A pack whose new memo file cannot take the old one's place leaves the
+// table as it was before the pack, every record pointing at its own memo in
+// the old file, and no new file behind.
 TEST_F(EngineOnMemoryTest, PackWhoseRenameFailsKeepsEveryMemo) {
     MakeTable(3);
     TTzDbf table("TzDbfAddress", files_);
@@ -285,14 +286,18 @@ TEST_F(EngineOnMemoryTest, PackWhoseRenameFailsKeepsEveryMemo) {
     EXPECT_EQ(error.FullText(), "Error # 29 (Device write fault)\r\n" + kMemo + " [PackMemofile]");
     ASSERT_EQ(errors_.size(), 1u);
     EXPECT_EQ(files_.Paths(), (std::vector<std::string>{kTable, kMemo}));
-    const std::vector<std::string> rows = {"rec 2|notes 2|more 2", "rec 3|notes 3|more 3"};
-    EXPECT_EQ(Rows(table), rows);
+    const std::vector<std::string> before = {"rec 1|notes 1|more 1", "rec 2|notes 2|more 2",
+                                             "rec 3|notes 3|more 3"};
+    EXPECT_EQ(Rows(table), before);
+    table.First();
+    EXPECT_TRUE(table.Deleted());
 
     const size_t memoBefore = Bytes(kMemo).size();
     EXPECT_TRUE(table.Pack());
+    const std::vector<std::string> rows = {"rec 2|notes 2|more 2", "rec 3|notes 3|more 3"};
     EXPECT_EQ(Rows(table), rows);
     EXPECT_LT(Bytes(kMemo).size(), memoBefore);
-    EXPECT_EQ(files_.Count(FileOp::Rename), 2u);
+    EXPECT_EQ(files_.Count(FileOp::Rename), 3u) << "the failed one, then memo and table";
 }
 
 } // namespace

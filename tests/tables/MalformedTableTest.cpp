@@ -63,6 +63,16 @@ const BadFile kBadFiles[] = {
     {"BadFieldType", With(GoodTable(), 43, "Q"), 211, ""},
     {"DbaseTwoShortHeader", With(GoodTable(), 0, "\x02"), 210,
      " is not a dBASE database.(Header is less than 521 bytes) [Use/OpenDBF]"},
+    // Opened for writing, a table must be whole: a record one byte longer
+    // than its fields put a new row over the last one's bytes, and a table
+    // cut short took a row far beyond its end.
+    {"RecordLongerThanItsFields", With(GoodTable(), 10, "\x06"), 210,
+     " is not a dBASE database. (Record length does not match the fields) [Use/OpenDbf]"},
+    {"CutWithinARecord", GoodTable().substr(0, GoodTable().size() - 3), 210,
+     " is not a dBASE database. (the header counts 2 records, the file holds 1) [Use/OpenDbf]"},
+    {"CountBeyondTheFile", With(GoodTable(), 4, std::string("\xFF\xFF\xFF\x7F", 4)), 210,
+     " is not a dBASE database. (the header counts 2147483647 records, the file holds 2) "
+     "[Use/OpenDbf]"},
 };
 
 TEST_P(MalformedTableTest, OpenEndsInItsError) {
@@ -90,15 +100,17 @@ INSTANTIATE_TEST_SUITE_P(Files, MalformedTableTest, ::testing::ValuesIn(kBadFile
 
 class TruncatedTableTest : public TableTest {};
 
+// A table cut short after it was opened (by another program, or a disk
+// that lost its end): the records that are gone are error 213.
 TEST_F(TruncatedTableTest, RecordsPastTheEndAreError213) {
     std::string bytes = GoodTable();
-    bytes[4] = 9; // the header claims nine records
-    bytes.resize(bytes.size() - 4);
     WriteFileBytes(PathOf("t.dbf"), bytes);
     TTzDbf table("TzTest");
     table.SetDbfFileName(PathOf("t.dbf"));
     table.SetExclusive(true);
     table.Open();
+    bytes.resize(bytes.size() - 4);
+    WriteFileBytes(PathOf("t.dbf"), bytes);
     EXPECT_EQ(table.GetField("name"), "abcd");
     const EngineError error = ErrorOf([&] { table.Next(); });
     EXPECT_EQ(error.number, 213);
@@ -109,47 +121,94 @@ TEST_F(TruncatedTableTest, RecordsPastTheEndAreError213) {
 // record's buffer, which a following post writes back.
 TEST_F(TruncatedTableTest, ShortReadLeavesTheCurrentRecordIntact) {
     std::string bytes = GoodTable();
-    bytes.resize(bytes.size() - 3); // record 2 ends after " e"
     WriteFileBytes(PathOf("t.dbf"), bytes);
     TTzDbf table("TzTest");
     table.SetDbfFileName(PathOf("t.dbf"));
     table.SetExclusive(true);
     table.Open();
+    bytes.resize(bytes.size() - 3); // record 2 ends after " e"
+    WriteFileBytes(PathOf("t.dbf"), bytes);
     EXPECT_EQ(ErrorOf([&] { table.Next(); }).number, 213);
     EXPECT_EQ(table.RecNo(), 1u);
     EXPECT_EQ(table.RawFieldBytes("name"), "abcd");
 }
 
-// A header count far beyond the records in the file must not size the
-// index build's memory: the build meets the end of the file as error 213.
-TEST_F(TruncatedTableTest, HugeHeaderCountEndsTheIndexBuildIn213) {
+// A header count far beyond the records in the file: refused for writing
+// (no append far beyond the end, exclusive or not), read as far as the file
+// goes when only read, with a warning that names the count promised; the
+// index build is sized by the records there are.
+TEST_F(TruncatedTableTest, HugeHeaderCountIsRefusedForWritingAndReadToTheEnd) {
     const std::string bytes = With(GoodTable(), 4, std::string("\xFF\xFF\xFF\x7F", 4));
     WriteFileBytes(PathOf("t.dbf"), bytes);
     TTzDbf table("TzTest");
     table.SetDbfFileName(PathOf("t.dbf"));
     table.SetExclusive(true);
+    const EngineError refused = ErrorOf([&] { table.Open(); });
+    EXPECT_EQ(refused.FullText(),
+              "Error # 210 (Not a dBASE data file)\r\n" + PathOf("t.dbf") +
+                  " is not a dBASE database. (the header counts 2147483647 records, the file "
+                  "holds 2) [Use/OpenDbf]");
+    EXPECT_FALSE(table.Active());
+    EXPECT_EQ(ReadFileBytes(PathOf("t.dbf")), bytes);
+
+    table.SetReadOnly(true);
     table.Open();
-    const EngineError error = ErrorOf([&] { table.IndexOnOne("name", "name"); });
-    EXPECT_EQ(error.number, 213);
-    EXPECT_EQ(error.detail, "File:  " + PathOf("t.dbf") + "  [GetDbfRecord]");
+    ASSERT_EQ(warnings_.size(), 1u);
+    EXPECT_EQ(warnings_[0], PathOf("t.dbf") +
+                                " is cut short: the header counts 2147483647 records, the file "
+                                "holds 2. Only these 2 are read. [Use/OpenDbf]");
+    EXPECT_EQ(table.RecCount(), 2u);
+    table.IndexOnOne("name", "name");
+    std::vector<std::string> names;
+    for (table.First(); !table.Eof(); table.Next()) {
+        names.push_back(table.GetField("name"));
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"abcd", "efgh"}));
+}
+
+// A table cut within its last record is read up to the record before, with
+// the warning; in shared use as well, where the count comes from the size.
+TEST_F(TruncatedTableTest, ReadingATableCutShortWarnsWithTheCountPromised) {
+    std::string bytes = GoodTable();
+    bytes.resize(bytes.size() - 3);
+    WriteFileBytes(PathOf("t.dbf"), bytes);
+    for (const bool exclusive : {false, true}) {
+        warnings_.clear();
+        TTzDbf table("TzTest");
+        table.SetReadOnly(true);
+        table.SetExclusive(exclusive);
+        table.SetDbfFileName(PathOf("t.dbf"));
+        table.Open();
+        EXPECT_EQ(warnings_, std::vector<std::string>{PathOf("t.dbf") +
+                                                      " is cut short: the header counts 2 "
+                                                      "records, the file holds 1. Only these 1 "
+                                                      "are read. [Use/OpenDbf]"});
+        EXPECT_EQ(table.RecCount(), 1u);
+        EXPECT_EQ(table.GetField("name"), "abcd");
+        table.Next();
+        EXPECT_TRUE(table.Eof());
+        EXPECT_TRUE(errors_.empty());
+    }
 }
 
 // A pack of a table that holds fewer records than its header claims stops
-// before it moves any record, rather than halfway with records doubled.
+// before it has changed anything, rather than halfway with records doubled.
 TEST_F(TruncatedTableTest, PackOfATruncatedTableChangesNothing) {
     std::string bytes = GoodTable();
-    bytes[4] = 3;    // the header claims three records
     bytes[65] = '*'; // the first is deleted
     WriteFileBytes(PathOf("t.dbf"), bytes);
     TTzDbf table("TzTest");
     table.SetDbfFileName(PathOf("t.dbf"));
     table.SetExclusive(true);
     table.Open();
+    bytes.resize(bytes.size() - 3); // cut after the table was opened
+    WriteFileBytes(PathOf("t.dbf"), bytes);
     const EngineError error = ErrorOf([&] { table.Pack(); });
     EXPECT_EQ(error.number, 213);
     EXPECT_EQ(error.detail, "File:  " + PathOf("t.dbf") + "  [GetDbfRecord]");
     table.Close();
-    EXPECT_EQ(ReadFileBytes(PathOf("t.dbf")).substr(65), "*abcd efgh\x1A");
+    EXPECT_EQ(ReadFileBytes(PathOf("t.dbf")).substr(65), "*abcd ef");
+    EXPECT_FALSE(FileExists(PathOf("t.dbf.$$$")));
 }
 
 TEST_F(TruncatedTableTest, MemoPointerBeyondTheMemoFileIsError1003) {

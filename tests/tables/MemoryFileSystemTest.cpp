@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 
 namespace vell3::tables::test {
@@ -75,6 +76,27 @@ TEST_P(LockRulesTest, ReadOnlyFilesTakeOnlySharedLocks) {
     EXPECT_FALSE(reader->TryLock(0, 1, true));
     EXPECT_TRUE(reader->TryLock(0, 1, false));
     EXPECT_FALSE(reader->Writable());
+}
+
+// A name that another file is renamed over stands for another file than the
+// one opened by it: the test a table's open makes against a pack that has
+// just switched the table.
+TEST_P(LockRulesTest, ANameRenamedOverStandsForAnotherFile) {
+    auto opened = OpenFile();
+    ASSERT_NE(opened, nullptr);
+    ASSERT_TRUE(opened->Identity().has_value());
+    EXPECT_EQ(opened->Identity(), Files().IdentityOf(path_));
+    auto again = OpenFile(FileAccess::ReadOnly);
+    EXPECT_EQ(again->Identity(), opened->Identity());
+
+    const std::string other = path_ + ".$$$";
+    ASSERT_NE(Files().Create(other), nullptr);
+    ASSERT_TRUE(Files().Rename(other, path_));
+    EXPECT_NE(opened->Identity(), Files().IdentityOf(path_));
+    EXPECT_EQ(OpenFile()->Identity(), Files().IdentityOf(path_));
+    EXPECT_TRUE(Files().SyncFolder(path_));
+    ASSERT_TRUE(Files().Remove(path_));
+    EXPECT_EQ(Files().IdentityOf(path_), std::nullopt);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothFileSystems, LockRulesTest, ::testing::Bool(),
@@ -179,6 +201,40 @@ TEST(MemoryFileSystemTest, CreateEmptiesTheFileForThoseWhoHaveItOpen) {
     ASSERT_TRUE(kept->WriteAt(0, "x", 1));
     EXPECT_EQ(reader->Size(), 1);
     EXPECT_EQ(files.Paths(), std::vector<std::string>{"/t"});
+}
+
+// A power cut keeps a file's bytes as of its last Sync and a folder's names
+// as of its last SyncFolder; a killed program leaves everything written.
+TEST(MemoryFileSystemTest, ADurableImageHoldsWhatWasSyncedOnly) {
+    MemoryFileSystem files;
+    files.SetFile("/d/old", "old");
+    using Image = std::map<std::string, std::string>;
+    auto file = files.Create("/d/new");
+    ASSERT_TRUE(file->WriteAt(0, "abc", 3));
+    EXPECT_EQ(files.DurableImage(), (Image{{"/d/old", "old"}}));
+    EXPECT_EQ(files.Image(), (Image{{"/d/new", "abc"}, {"/d/old", "old"}}));
+    ASSERT_TRUE(file->Sync());
+    EXPECT_EQ(files.DurableImage(), (Image{{"/d/old", "old"}})) << "its name is not yet";
+    ASSERT_TRUE(files.SyncFolder("/d/new"));
+    EXPECT_EQ(files.DurableImage(), (Image{{"/d/new", "abc"}, {"/d/old", "old"}}));
+
+    ASSERT_TRUE(file->WriteAt(3, "def", 3));
+    ASSERT_TRUE(files.Rename("/d/new", "/d/old"));
+    EXPECT_EQ(files.DurableImage(), (Image{{"/d/new", "abc"}, {"/d/old", "old"}}));
+    files.SetFile("/e/other", "x");
+    ASSERT_TRUE(files.SyncFolder("/e/other"));
+    EXPECT_EQ(files.DurableImage().count("/d/new"), 1u) << "another folder's sync";
+    ASSERT_TRUE(files.SyncFolder("/d/old"));
+    EXPECT_EQ(files.DurableImage(), (Image{{"/d/old", "abc"}, {"/e/other", "x"}}));
+    ASSERT_TRUE(file->Sync());
+    EXPECT_EQ(files.DurableImage().at("/d/old"), "abcdef");
+
+    files.Inject({.op = FileOp::SyncFolder, .nth = 1, .error = EIO});
+    ASSERT_TRUE(files.Remove("/d/old"));
+    EXPECT_FALSE(files.SyncFolder("/d/old"));
+    EXPECT_EQ(errno, EIO);
+    EXPECT_EQ(files.DurableImage().count("/d/old"), 1u);
+    EXPECT_EQ(files.Count(FileOp::SyncFolder), 4u);
 }
 
 TEST(MemoryFileSystemTest, TheObserverSeesEveryCountedCallFirst) {

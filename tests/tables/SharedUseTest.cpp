@@ -94,6 +94,8 @@ TEST_F(SharedUseTest, ExclusiveOpenFailsWithError32WhileSharedElsewhere) {
     OpenShared(holder);
     const int status = RunInChild([&] {
         TTzDbf other;
+        // The refusal, not the wait, is the point here.
+        other.SetOpenWait(std::chrono::milliseconds(200));
         OpenShared(other);
         const EngineError error = ErrorOf([&] { other.SetExclusive(true); });
         if (error.number != 32 ||
@@ -112,6 +114,7 @@ TEST_F(SharedUseTest, SharedOpenFailsWhileExclusiveElsewhere) {
     OpenShared(holder);
     EXPECT_EQ(RunInChild([&] {
                   TTzDbf other;
+                  other.SetOpenWait(std::chrono::milliseconds(200));
                   return ErrorOf([&] { OpenShared(other); }).number == 32 ? 0 : 1;
               }),
               0);
@@ -125,6 +128,7 @@ TEST_F(SharedUseTest, SharedOpenFailsWhileExclusiveElsewhere) {
 
 TEST_F(SharedUseTest, PackWhileOpenElsewhereIsAbandonedAndTheTableStaysOpen) {
     TTzDbf table;
+    table.SetOpenWait(std::chrono::milliseconds(200));
     OpenShared(table);
     ASSERT_TRUE(table.ALock());
     Append(table, "a", 1);
@@ -538,6 +542,50 @@ TEST_F(LockWaitTest, AppendLockHoldReleasesOnlyWhatItTook) {
     EXPECT_EQ(other.Locks(), LockState::Append);
     EXPECT_FALSE(table.ALock());
     other.UnLock();
+}
+
+// A desk clearing the log holds it alone for a while; another program's open
+// waits for it through the engine's open wait: a hold that ends within the
+// wait lets the open through, a longer one makes it fail with the sharing
+// message once the wait is over.
+TEST_F(LockWaitTest, OpeningWaitsForAProgramHoldingTheTableAlone) {
+    struct Case {
+        std::chrono::milliseconds hold;
+        bool opens;
+    };
+    for (const Case& c : {Case{1000ms, true}, Case{kTableOpenWait + 2000ms, false}}) {
+        SCOPED_TRACE(c.hold.count());
+        Signal holding;
+        const pid_t child = fork();
+        if (child == 0) {
+            TTzDbf holder;
+            holder.SetExclusive(true);
+            OpenShared(holder);
+            holding.Send();
+            std::this_thread::sleep_for(c.hold);
+            holder.Close();
+            _exit(0);
+        }
+        holding.Wait();
+        const auto start = std::chrono::steady_clock::now();
+        TTzDbf waiter;
+        const EngineError error = ErrorOf([&] { OpenShared(waiter); });
+        const auto spent = std::chrono::steady_clock::now() - start;
+        if (c.opens) {
+            EXPECT_EQ(error.number, 0) << error.FullText();
+            EXPECT_TRUE(waiter.Active());
+            EXPECT_GE(spent, c.hold - 200ms);
+        } else {
+            EXPECT_EQ(error.FullText(), "Error # 32 (File sharing violation)\r\nFailure to open " +
+                                            path_ + " [USE/OpenDbf]");
+            EXPECT_FALSE(waiter.Active());
+            EXPECT_GE(spent, kTableOpenWait);
+            EXPECT_LT(spent, kTableOpenWait + 1500ms);
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
 }
 
 TEST(RetryForTest, TriesOnceForNoWaitAndUntilTheDeadlineOtherwise) {

@@ -2,6 +2,8 @@
 read back by dbfread. Usage: cli_dbf_test.py VELL3_CLI"""
 import json
 import os
+import shutil
+import signal
 import subprocess
 import sys
 import tempfile
@@ -125,6 +127,20 @@ class DbfCommand(unittest.TestCase):
         self.assertEqual(len(packed.deleted), 0)
         self.assertEqual(packed.records[0]["NOTES"], "line one\r\nline two")
 
+    def test_dump_of_a_table_cut_short_warns_with_the_count_promised(self):
+        with open(self.table, "r+b") as f:
+            f.truncate(193 + 48 * 2 + 20)  # within the third record
+        result = run("dump", self.table)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertEqual(len(result.stdout.splitlines()), 2)
+        self.assertEqual(result.stderr,
+                         self.table + " is cut short: the header counts 3 records, the file "
+                         "holds 2. Only these 2 are read. [Use/OpenDbf]\n")
+        # Written to, it would take a row far from where its records end.
+        result = run("pack", self.table)
+        self.assertEqual(result.returncode, 210)
+        self.assertIn("(the header counts 3 records, the file holds 2)", result.stderr)
+
     def test_engine_errors_exit_with_their_number(self):
         short = self.path("short.dbf")
         with open(short, "wb") as f:
@@ -152,6 +168,141 @@ class DbfCommand(unittest.TestCase):
         self.assertEqual(run().returncode, 2)
         self.assertEqual(run("dump").returncode, 2)
         self.assertEqual(run("dump", self.table, "--order").returncode, 2)
+
+
+# Records of a table to pack: each memo names its own record, so that a
+# record with another's memo shows; every third has none.
+PACK_RECORDS = 8
+PACK_DELETED = (1, 4, 5, 8)
+
+
+def pack_memo(n):
+    return "" if n % 3 == 0 else "notes of rec %d\r\n" % n + ("x" * 90 + "\r\n") * n
+
+
+def make_pack_table(folder, kind):
+    """A table of PACK_RECORDS records, PACK_DELETED marked: dBASE III and
+    FoxPro made by python-dbf, dBASE IV by vell3-cli's import."""
+    path = os.path.join(folder, "t.dbf")
+    if kind == "db4":
+        text = os.path.join(folder, "t.txt")
+        with open(text, "w") as f:
+            for n in range(1, PACK_RECORDS + 1):
+                memo = pack_memo(n).split("\r\n")[:4]
+                memo += [""] * (4 - len(memo))
+                f.write(",".join(memo + ["rec %d" % n, "IL", "62701"]) + "\n")
+        done = subprocess.run([CLI, "import", text, path], capture_output=True)
+        assert done.returncode == 0, done.stderr
+        os.remove(text)
+        with open(path, "r+b") as f:
+            head = f.read(12)
+            header, length = int.from_bytes(head[8:10], "little"), int.from_bytes(head[10:12], "little")
+            for n in PACK_DELETED:
+                f.seek(header + (n - 1) * length)
+                f.write(b"*")
+        return path
+    table = dbf.Table(path, "name C(20); notes M", dbf_type=kind, codepage="cp437")
+    table.open(dbf.READ_WRITE)
+    for n in range(1, PACK_RECORDS + 1):
+        table.append(("rec %d" % n, pack_memo(n)))
+    for n in PACK_DELETED:
+        dbf.delete(table[n - 1])
+    table.close()
+    return path
+
+
+def pack_rows(path, kind):
+    """(name, deleted, whether the memo is the record's own) of every record,
+    read by dbfread."""
+    table = DBF(path, encoding="cp437", load=True)
+    rows = []
+    for record, deleted in [(r, False) for r in table.records] + [(r, True) for r in table.deleted]:
+        if kind == "db4":
+            name = record["CITY"]
+            # dbfread counts a dBASE IV memo's 8-byte block header into its text.
+            memo = (record["ADDRESS"] or "").rstrip("\x00")
+            own = memo == "".join(line + "\r\n" for line in pack_memo(int(name[4:])).split("\r\n")[:4] if line)
+        else:
+            name = record["NAME"]
+            memo = (record["NOTES"] or "").rstrip("\x00")
+            own = memo == pack_memo(int(name[4:]))
+        rows.append((int(name[4:]), deleted, own))
+    return sorted(rows)
+
+
+class PackKilled(unittest.TestCase):
+    """`vell3-cli dbf pack` killed at each write, flush, rename and removal it
+    makes (strace's fault injection): the next program to open the table
+    finds the whole old table or the whole packed one, every memo its own
+    record's, and nothing else left beside it."""
+
+    CALLS = ("pwrite64", "fsync", "rename", "unlink")
+
+    @staticmethod
+    def traced_env():
+        # The leak checker of a sanitizer build cannot run under a tracer.
+        env = dict(os.environ)
+        env["ASAN_OPTIONS"] = ":".join(filter(None, (env.get("ASAN_OPTIONS"), "detect_leaks=0")))
+        return env
+
+    def setUp(self):
+        self.dir = tempfile.TemporaryDirectory()
+
+    def tearDown(self):
+        self.dir.cleanup()
+
+    def counted_calls(self, folder):
+        trace = os.path.join(self.dir.name, "trace")
+        done = subprocess.run(["strace", "-f", "-qq", "-o", trace, "-e",
+                               "trace=" + ",".join(self.CALLS), CLI, "dbf", "pack",
+                               os.path.join(folder, "t.dbf")], capture_output=True,
+                              env=self.traced_env())
+        self.assertEqual(done.returncode, 0, done.stderr)
+        counts = dict.fromkeys(self.CALLS, 0)
+        with open(trace) as f:
+            for line in f:
+                call = line.split(None, 1)[1].split("(", 1)[0]
+                if call in counts:
+                    counts[call] += 1
+        return counts
+
+    @unittest.skipIf(shutil.which("strace") is None, "strace is not installed")
+    def test_a_killed_pack_leaves_the_old_or_the_packed_table(self):
+        old = sorted((n, n in PACK_DELETED, True) for n in range(1, PACK_RECORDS + 1))
+        packed = [row for row in old if not row[1]]
+        for kind in ("db3", "fp", "db4"):
+            original = os.path.join(self.dir.name, "original-" + kind)
+            os.makedirs(original)
+            make_pack_table(original, kind)
+            self.assertEqual(pack_rows(os.path.join(original, "t.dbf"), kind), old)
+            counting = os.path.join(self.dir.name, "counting-" + kind)
+            shutil.copytree(original, counting)
+            counts = self.counted_calls(counting)
+            self.assertEqual(pack_rows(os.path.join(counting, "t.dbf"), kind), packed)
+            self.assertGreater(counts["rename"], 1)
+            outcomes = set()
+            for call, count in counts.items():
+                for n in range(1, count + 1):
+                    with self.subTest(kind=kind, call=call, n=n):
+                        work = os.path.join(self.dir.name, "work")
+                        shutil.rmtree(work, ignore_errors=True)
+                        shutil.copytree(original, work)
+                        table = os.path.join(work, "t.dbf")
+                        done = subprocess.run(
+                            ["strace", "-f", "-qq", "-o", "/dev/null", "-e", "trace=" + call,
+                             "-e", "inject=%s:signal=KILL:when=%d" % (call, n),
+                             CLI, "dbf", "pack", table], capture_output=True,
+                            env=self.traced_env())
+                        self.assertEqual(done.returncode, -signal.SIGKILL, done.stderr)
+                        # The next program to open it finishes or undoes the switch.
+                        opened = run("info", table)
+                        self.assertEqual(opened.returncode, 0, opened.stderr)
+                        rows = pack_rows(table, kind)
+                        self.assertIn(rows, (old, packed))
+                        outcomes.add(rows == packed)
+                        names = sorted(os.listdir(work))
+                        self.assertEqual(names, ["t.dbf", "t.dbt" if kind != "fp" else "t.fpt"])
+            self.assertEqual(outcomes, {False, True}, "kills before and after the switch")
 
 
 if __name__ == "__main__":
