@@ -116,8 +116,9 @@ private:
     void TakeOverAccess() const {
         struct stat existing {};
         if (::stat(final_.c_str(), &existing) == 0) {
-            if (::fchown(fd_, existing.st_uid, existing.st_gid) != 0) {
-                (void)::fchown(fd_, static_cast<uid_t>(-1), existing.st_gid);
+            if (::fchown(fd_, existing.st_uid, existing.st_gid) != 0 &&
+                ::fchown(fd_, static_cast<uid_t>(-1), existing.st_gid) != 0) {
+                // Neither is ours to give: the file keeps this program's owner.
             }
             ::fchmod(fd_, existing.st_mode & 07777);
             return;

@@ -150,8 +150,9 @@ bool PosixFile::SetOwnership(const FileOwnership& ownership) {
     // program that may not give the file away (not root, not in the group)
     // leaves them as they are.
     if (info.st_uid != ownership.user || info.st_gid != ownership.group) {
-        if (::fchown(fd_, ownership.user, ownership.group) != 0) {
-            (void)::fchown(fd_, static_cast<uid_t>(-1), ownership.group);
+        if (::fchown(fd_, ownership.user, ownership.group) != 0 &&
+            ::fchown(fd_, static_cast<uid_t>(-1), ownership.group) != 0) {
+            // Neither is ours to give: the file keeps this program's owner.
         }
     }
     return ::fchmod(fd_, static_cast<mode_t>(ownership.mode & 07777)) == 0;
