@@ -130,13 +130,17 @@ std::vector<int> EncodeCode128(std::string_view input) {
         symbols.push_back(ValueIn(set, text[i]));
         ++i;
     }
+    EndCode128(symbols);
+    return symbols;
+}
+
+void EndCode128(std::vector<int>& symbols) {
     long sum = symbols.front();
     for (std::size_t pos = 1; pos < symbols.size(); ++pos) {
         sum += static_cast<long>(pos) * symbols[pos];
     }
     symbols.push_back(static_cast<int>(sum % kCode128CheckModulus));
     symbols.push_back(kCode128Stop);
-    return symbols;
 }
 
 std::string_view Code128Pattern(int value) {

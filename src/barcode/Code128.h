@@ -24,6 +24,11 @@ inline constexpr int kCode128CheckModulus = 103;
 // that no code set holds (above 127, NUL) are left out.
 std::vector<int> EncodeCode128(std::string_view text);
 
+// Closes a symbol begun with its start character and data: appends the
+// check character (the start's value plus each character's value times its
+// position, modulo 103) and the stop character.
+void EndCode128(std::vector<int>& symbols);
+
 // The bar and space modules of one symbol character, "1" dark and "0" light:
 // 11 modules, 13 for the stop character.
 std::string_view Code128Pattern(int value);

@@ -40,12 +40,7 @@ std::vector<int> EncodeGs1_128Digits(const std::vector<std::string_view>& elemen
             symbols.push_back((element[k] - '0') * 10 + (element[k + 1] - '0'));
         }
     }
-    long sum = symbols.front();
-    for (std::size_t pos = 1; pos < symbols.size(); ++pos) {
-        sum += static_cast<long>(pos) * symbols[pos];
-    }
-    symbols.push_back(static_cast<int>(sum % kCode128CheckModulus));
-    symbols.push_back(kCode128Stop);
+    EndCode128(symbols);
     return symbols;
 }
 
