@@ -1,6 +1,8 @@
 // Times `vell3-cli massprint` over an address database of 1,000 records into
-// one PDF at 600 dpi, each mailer stepping the sequence, keeping it in the
-// settings file and appending its log row, as an office would run it.
+// one PDF at 600 dpi, each mailer numbered, kept durable before its page goes
+// out and logged, as an office would run it; and, in the same run, the
+// python3-reportlab peer (bench/printing/mailer_reportlab.py) drawing 1,000
+// comparable pages into one PDF. Both are timed as whole processes.
 
 #include "AddressTable.h"
 #include "AppSettings.h"
@@ -40,6 +42,14 @@ void MakeDatabase(const std::string& path) {
     table.Close();
 }
 
+double WholeProcessSeconds(const std::string& command) {
+    const auto start = std::chrono::steady_clock::now();
+    const int status = std::system(command.c_str());
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return status == 0 ? seconds : -1.0;
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
@@ -66,14 +76,15 @@ int main(int argc, char* argv[]) {
                                 "' --program-folder '" + folder + "' --settings '" + settingsFile +
                                 "' massprint '" + database + "' --pdf '" + pdf +
                                 "' --re 'Lease 12B' > /dev/null";
-    const auto start = std::chrono::steady_clock::now();
-    const int status = std::system(command.c_str());
-    const double seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    if (status != 0) {
-        std::fprintf(stderr, "vell3-cli massprint failed with status %d\n", status);
+    const double seconds = WholeProcessSeconds(command);
+    if (seconds < 0) {
+        std::fprintf(stderr, "vell3-cli massprint failed\n");
         return 1;
     }
+    const std::string peerPdf = folder + "/mailers-reportlab.pdf";
+    const double peerSeconds =
+        WholeProcessSeconds("/usr/bin/python3 " VELL3_PEER_SCRIPT " '" + peerPdf + "' " +
+                            std::to_string(kRecords) + " > /dev/null");
 
     vell3::tables::TTzDbf log("Log");
     log.SetDbfFileName(folder + "/Reports/report3.dbf");
@@ -83,9 +94,16 @@ int main(int argc, char* argv[]) {
     log.Close();
 
     std::printf("vell3-cli massprint: %d records into one PDF (600 dpi) with logging: %.2f s "
-                "(%.1f ms a mailer), %u log rows, PDF %.1f MB (aim: under 5 s)\n",
+                "(%.1f ms a mailer), %u log rows, PDF %.1f MB\n",
                 kRecords, seconds, seconds * 1000.0 / kRecords, rows,
                 static_cast<double>(std::filesystem::file_size(pdf)) / (1024.0 * 1024.0));
+    if (peerSeconds < 0) {
+        std::printf("python3-reportlab, %d comparable pages: failed\n", kRecords);
+    } else {
+        std::printf("python3-reportlab, %d comparable pages into one PDF: %.2f s; "
+                    "program / reportlab %.2f (aim: at most 1.5)\n",
+                    kRecords, peerSeconds, seconds / peerSeconds);
+    }
     if (argc <= 1) {
         std::filesystem::remove_all(folder);
     }
