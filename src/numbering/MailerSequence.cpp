@@ -6,6 +6,7 @@
 #include "UserError.h"
 
 #include <cstdint>
+#include <stdexcept>
 
 namespace vell3 {
 
@@ -97,6 +98,19 @@ SequenceSnapshot SequenceSnapshot::Of(const AppSettings& settings) {
     return {
         settings.SerialNum, settings.CustID,      settings.MailerNum,  settings.LabelFormat,
         settings.MailerID,  settings.ServiceType, settings.IMpbSerial, settings.SeenSequenceValues};
+}
+
+const std::string& SequenceSnapshot::Value(std::string AppSettings::*field) const {
+    if (field == &AppSettings::SerialNum) {
+        return SerialNum;
+    }
+    if (field == &AppSettings::MailerNum) {
+        return MailerNum;
+    }
+    if (field == &AppSettings::IMpbSerial) {
+        return IMpbSerial;
+    }
+    throw std::logic_error("not a sequence field");
 }
 
 void SequenceSnapshot::RestoreInto(AppSettings& settings) const {

@@ -57,6 +57,8 @@ struct SequenceSnapshot {
 
     static SequenceSnapshot Of(const AppSettings& settings);
     void RestoreInto(AppSettings& settings) const;
+    // The saved value of a sequence field (SerialNum, MailerNum, IMpbSerial).
+    const std::string& Value(std::string AppSettings::*field) const;
 };
 
 } // namespace vell3
