@@ -2,6 +2,7 @@
 #include "CliFailures.h"
 #include "CliSettings.h"
 #include "Commands.h"
+#include "ProfileFile.h"
 #include "SequenceStep.h"
 #include "SettingsFile.h"
 #include "SettingsKeys.h"
@@ -23,6 +24,13 @@ int RunSettings(CliContext& context) {
     const auto& keys = SettingKeys();
     for (size_t i = 0; i < keys.size(); ++i) {
         std::cout << keys[i].fieldName << '=' << SettingValueText(settings, i) << '\n';
+    }
+    // The keys of the IMpb numbers once they are in use (in the file, or set).
+    const ProfileFile file = ProfileFile::Read(context.settingsFile);
+    for (const OptionalSettingKey& key : OptionalSettingKeys()) {
+        if (OptionalKeyInUse(settings, file, key)) {
+            std::cout << key.fieldName << '=' << settings.*key.field << '\n';
+        }
     }
     if (settings.DataFolder) {
         std::cout << "DataFolder=" << *settings.DataFolder << '\n';

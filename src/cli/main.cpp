@@ -29,7 +29,7 @@ constexpr Subcommand kSubcommands[] = {
      vell3::cli::RunExport},
     {"import", "TEXTFILE DB [OPTION]", "add a name-and-address text file to an address database",
      vell3::cli::RunImport},
-    {"label", "CUSTID SERIAL", "print the label number of a customer ID and serial",
+    {"label", "CUSTID SERIAL|--impb ...", "print a legacy or IMpb label number, or --check one",
      vell3::cli::RunLabel},
     {"log", "clear --save FILE|--no-save", "empty the mailing log, its rows saved or not",
      vell3::cli::RunLog},
