@@ -95,6 +95,31 @@ TEST(SettingsCommand, ReadsHandWrittenFileInAnyLetterCase) {
     EXPECT_EQ(fields["AddressFolder"], "/srv/addresses");
 }
 
+TEST(SettingsCommand, ShowsTheLabelStandardKeysOnlyOnceTheFileHoldsThem) {
+    struct Case {
+        const char* values;
+        const char* shown; // the lines after the 23 keys of every file
+    };
+    const Case cases[] = {
+        {"SerialNum=00000041\r\n", ""},
+        {"LabelFormat=IMpb\r\nMailerID=902358909\r\nServiceType=071\r\nIMpbSerial=0003840\r\n",
+         "LabelFormat=IMpb\nMailerID=902358909\nServiceType=071\nIMpbSerial=0003840\n"},
+        // Only the keys the file holds; one written back to legacy stays shown.
+        {"labelformat=Legacy\r\n", "LabelFormat=Legacy\n"},
+    };
+    for (const Case& c : cases) {
+        TempFolder config;
+        WriteFile(config.File("vell3.ini"),
+                  std::string("[Values]\r\n") + c.values + "[System Path]\r\nDefault=/srv/a\r\n");
+        const CliResult result = RunCli({"settings"}, config.Path());
+        ASSERT_EQ(result.status, 0) << result.err;
+        const std::string tail = std::string("AddressFolder=/srv/a\n") + c.shown;
+        const std::size_t at = result.out.find("BarCodeApp=1\n");
+        ASSERT_NE(at, std::string::npos) << result.out;
+        EXPECT_EQ(result.out.substr(at + 13), tail) << c.values;
+    }
+}
+
 TEST(SettingsCommand, FirstSaveWritesAllKeysInTheirSectionsAndCase) {
     TempFolder config;
     const CliResult result =
