@@ -90,7 +90,13 @@ PrintResult RunPrintCommand(PrintContext& context, const MailerEntry& entry, Pri
     // still the last one printed: then the next one is printed.
     std::optional<std::string> chosen;
     if (settings.LabelFormat != format) {
+        const StoredSequence* shown = sequence;
         sequence = &MailerSequence(settings);
+        if (sequence != shown && settings.*shown->field == proposed) {
+            // The other standard's number was stepped only to be shown: it
+            // goes on no paper, so the file keeps its last printed one.
+            settings.*shown->field = last;
+        }
         last = saved.Value(sequence->field);
         if (settings.*sequence->field != last) {
             chosen = settings.*sequence->field;
