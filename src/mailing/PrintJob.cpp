@@ -1,6 +1,7 @@
 #include "PrintJob.h"
 
 #include "EngineError.h"
+#include "ImpbLabelGuidance.h"
 #include "LabelNumberText.h"
 #include "MailerSequence.h"
 #include "PrintMessages.h"
@@ -8,6 +9,8 @@
 #include "SequenceStep.h"
 #include "UserError.h"
 #include "Zip.h"
+
+#include <optional>
 
 namespace vell3::mailing {
 
@@ -46,14 +49,29 @@ PrintResult RunPrintCommand(PrintContext& context, const MailerEntry& entry, Pri
     if (const auto problem = MailerSettingsProblem(settings, context.settingsFile)) {
         return refuse(PrintRefusal::SettingNotValid, *problem);
     }
-    // An IMpb label carries the recipient's ZIP: one it cannot carry is
-    // refused before a number is used.
+    // An IMpb label carries the recipient's ZIP and needs a narrow bar of
+    // whole dots: a label that cannot be printed is refused before a number
+    // is used.
     const auto impbLabel = [&settings] {
         return settings.PrintBarCode && UsesImpbNumbers(settings);
     };
-    if (impbLabel() && !ZipRoutingDigits(NormalizeZip(entry.zip))) {
-        return refuse(PrintRefusal::RecipientZipNotValid,
-                      ImpbRecipientZipMessage(NormalizeZip(entry.zip)));
+    const auto impbLabelRefusal = [&]() -> std::optional<PrintResult> {
+        if (!impbLabel()) {
+            return std::nullopt;
+        }
+        const std::string zip = NormalizeZip(entry.zip);
+        if (!ZipRoutingDigits(zip)) {
+            return refuse(PrintRefusal::RecipientZipNotValid, ImpbRecipientZipMessage(zip));
+        }
+        if (!ImpbModulePixels(page.DpiX())) {
+            return refuse(
+                PrintRefusal::ResolutionNotValid,
+                ImpbResolutionMessage(page.DpiX(), kImpbNarrowBarMinMils, kImpbNarrowBarMaxMils));
+        }
+        return std::nullopt;
+    };
+    if (const auto refused = impbLabelRefusal()) {
+        return *refused;
     }
     const std::string format = settings.LabelFormat;
     const StoredSequence* sequence = &MailerSequence(settings);
@@ -73,10 +91,9 @@ PrintResult RunPrintCommand(PrintContext& context, const MailerEntry& entry, Pri
     if (impbLabel() && ImpbLabelNotSetUp(settings)) {
         return refuse(PrintRefusal::ImpbNotSetUp, kImpbNotSetUpMessage);
     }
-    if (impbLabel() && !ZipRoutingDigits(NormalizeZip(entry.zip))) {
-        // The dialog switched the standard: the ZIP is looked at now.
-        return refuse(PrintRefusal::RecipientZipNotValid,
-                      ImpbRecipientZipMessage(NormalizeZip(entry.zip)));
+    if (const auto refused = impbLabelRefusal()) {
+        // The dialog switched the standard: the label is looked at now.
+        return *refused;
     }
     if (settings.PrintBarCode && !UsesImpbNumbers(settings) &&
         settings.CustID == kUnsetCustomerId) {

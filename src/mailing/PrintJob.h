@@ -56,6 +56,7 @@ enum class PrintRefusal {
     SettingNotValid, // CustID, SerialNum or MailerNum cannot number a mailer (field and value told)
     ImpbNotSetUp,    // an IMpb label without the Mailer ID or the service type code (told)
     RecipientZipNotValid, // an IMpb label's recipient ZIP is not 5 digits or ZIP+4 (told)
+    ResolutionNotValid,   // the page's resolution cannot give an IMpb narrow bar its width (told)
 };
 
 struct PrintResult {

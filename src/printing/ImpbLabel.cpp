@@ -7,6 +7,7 @@
 #include "Code128Bitmap.h"
 #include "Gs1_128.h"
 #include "ImpbNumber.h"
+#include "PrintMessages.h"
 #include "UserError.h"
 
 #include <algorithm>
@@ -22,10 +23,7 @@ int ModulePixelsOrThrow(int dpi) {
     if (const auto pixels = ImpbModulePixels(dpi)) {
         return *pixels;
     }
-    throw UserError("An IMpb barcode cannot be printed at " + std::to_string(dpi) +
-                    " dots per inch: no whole number of dots gives its narrow bar a width of " +
-                    std::to_string(kImpbNarrowBarMinMils) + " to " +
-                    std::to_string(kImpbNarrowBarMaxMils) + " thousandths of an inch.");
+    throw UserError(ImpbResolutionMessage(dpi, kImpbNarrowBarMinMils, kImpbNarrowBarMaxMils));
 }
 
 } // namespace

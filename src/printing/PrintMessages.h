@@ -24,6 +24,14 @@ inline constexpr const char* kImpbNotSetUpMessage =
 // No printer to print on.
 inline constexpr const char* kNoDefaultPrinterMessage = "There is no default printer.";
 
+// An IMpb label on a page whose resolution gives no whole number of dots for
+// a narrow bar within its limits (`minMils` to `maxMils`).
+inline std::string ImpbResolutionMessage(int dpi, int minMils, int maxMils) {
+    return "An IMpb barcode cannot be printed at " + std::to_string(dpi) +
+           " dots per inch: no whole number of dots gives its narrow bar a width of " +
+           std::to_string(minMils) + " to " + std::to_string(maxMils) + " thousandths of an inch.";
+}
+
 // The refusal of a mailer whose IMpb label cannot be routed: the recipient's
 // ZIP code (as tidied) is empty, or not 5 digits or ZIP+4.
 inline std::string ImpbRecipientZipMessage(std::string_view zip) {

@@ -215,12 +215,16 @@ class ImpbCommands(unittest.TestCase):
             (BARCODE_MODE, "6270", 'The ZIP code "6270" of the recipient is not 5 digits or '
              "ZIP+4: the IMpb barcode carries it.\n\nPlease correct the ZIP code, and try "
              "again.\n"),
+            (BARCODE_MODE, "62704 --dpi 80", "An IMpb barcode cannot be printed at 80 dots per "
+             "inch: no whole number of dots gives its narrow bar a width of 13 to 21 thousandths "
+             "of an inch.\n"),
         ]
         for settings, zip_code, message in cases:
             with self.subTest(message=message, zip=zip_code):
                 self.write_settings(settings)
                 before = self.settings_text()
-                result = self.cli("print", "--pdf", self.path("m.pdf"), "--zip", zip_code)
+                result = self.cli("print", "--pdf", self.path("m.pdf"), "--zip",
+                                  *(zip_code.split(" ") if zip_code else [zip_code]))
                 self.assertEqual((result.returncode, result.stdout, result.stderr),
                                  (1, "", message))
                 self.assertFalse(os.path.exists(self.path("m.pdf")))

@@ -453,6 +453,27 @@ TEST_F(ImpbPrintJobTest, ALabelWithoutMailerIdOrServiceTypeIsRefusedAndTold) {
     }
 }
 
+// 80 dots per inch give a narrow bar of 12.5 or 25 mils: refused before a
+// number is used, where a legacy label still prints.
+TEST_F(ImpbPrintJobTest, APageWithoutADotWidthForTheNarrowBarIsRefusedFirst) {
+    UseImpb();
+    const std::string fileBefore = tables::test::ReadFileBytes(SettingsPath());
+    RecordingPage coarse(80, 80);
+    PrintContext context = Context();
+    const PrintResult result = RunPrintCommand(context, Entry(), coarse);
+    EXPECT_EQ(result.outcome, PrintOutcome::Refused);
+    EXPECT_EQ(result.refusal, PrintRefusal::ResolutionNotValid);
+    EXPECT_EQ(messages_, std::vector<std::string>{
+                             "An IMpb barcode cannot be printed at 80 dots per inch: no whole "
+                             "number of dots gives its narrow bar a width of 13 to 21 thousandths "
+                             "of an inch."});
+    EXPECT_EQ(tables::test::ReadFileBytes(SettingsPath()), fileBefore);
+    EXPECT_TRUE(coarse.Events().empty());
+
+    settings_.LabelFormat = kLabelFormatLegacy;
+    EXPECT_EQ(RunPrintCommand(context, Entry(), coarse).outcome, PrintOutcome::Printed);
+}
+
 // A switch of the standard in the dialog: the other standard's next number is
 // printed, unless the user also set that standard's number, which is then the
 // user's choice; the legacy serial stays where it was.
