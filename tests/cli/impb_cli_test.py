@@ -241,6 +241,26 @@ class ImpbCommands(unittest.TestCase):
         self.assertFalse(os.path.exists(self.path("m.pdf")))
         self.assertEqual(self.settings_text(), before)
 
+    def test_massprint_routes_each_label_and_stops_at_a_recipient_without_zip(self):
+        with open(self.path("people.txt"), "w", encoding="utf-8") as people:
+            people.write('"Ann Lee","1 Main St","","","Dayton","OH","45402"\n'
+                         '"Bob Ray","2 Elm St","","","Springfield","IL","62704-1234"\n'
+                         '"Cy Doe","3 Oak St","","","Nowhere","OH",""\n'
+                         '"Dee Fox","4 Ash St","","","Dayton","OH","45402"\n')
+        database = self.path("people.dbf")
+        self.assertEqual(self.cli("import", self.path("people.txt"), database).returncode, 0)
+        result = self.cli("massprint", database, "--pdf", self.path("mp.pdf"))
+        numbers = [impb_number("902358909", "071", s) for s in ("0003840", "0003841")]
+        self.assertEqual((result.returncode, result.stdout),
+                         (1, "".join(grouped(n) + "\n" for n in numbers)))
+        self.assertEqual(result.stderr, "The recipient has no ZIP code: the IMpb barcode "
+                         "carries it.\n\nPlease enter the ZIP code, and try again.\n")
+        self.assertEqual(self.settings_value("IMpbSerial"), "0003841")
+        self.assertEqual(self.log_numbers(), numbers)
+        for page, routing in ((1, "42045402"), (2, "420627041234")):
+            self.assertEqual(set(self.zbar(self.render(self.path("mp.pdf"), 300, page=page))),
+                             {(routing + GS + numbers[page - 1], True)})
+
     # print in pre-printed mode ---------------------------------------------
 
     def test_pre_printed_mode_follows_the_form_numbers_both_ways(self):
