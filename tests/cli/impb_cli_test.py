@@ -147,7 +147,16 @@ class ImpbCommands(unittest.TestCase):
         return subprocess.run(["pdftotext", pdf, "-"], capture_output=True,
                               check=True).stdout.decode("utf-8")
 
-    def assert_symbols_in_guidance(self, pdf, expected_large_modules, page=1):
+    def zint_modules(self, data):
+        """The modules zint draws for GS1-128 data ("[420]62704[92]07..."), as
+        a text of 1 (bar) and 0 (space)."""
+        # --dump prints the modules in hex groups, the last one maybe a nibble.
+        dump = subprocess.run(["zint", "-b", "16", "--gs1", "-d", data, "--dump"],
+                              capture_output=True, check=True).stdout.decode().split()
+        return "".join(format(int(group, 16), "0%db" % (4 * len(group)))
+                       for group in dump).rstrip("0")
+
+    def assert_symbols_in_guidance(self, pdf, expected_large_modules, page=1, zint_data=None):
         """Two symbols (the large and the small one) drawn dot for dot: every
         bar and space a whole number of 1 to 4 modules, the module 13 to 21
         mils, quiet zones of ten modules, the large bars 0.75 inch high."""
@@ -165,6 +174,12 @@ class ImpbCommands(unittest.TestCase):
             self.assertGreaterEqual(before, 10 * module)
             self.assertGreaterEqual(after, 10 * module)
             heights.append(len(rows))
+            if zint_data:
+                # The symbol stands at 180 degrees on the sheet: read from
+                # the right it is the symbol zint draws, module for module.
+                modules = "".join(("1" if i % 2 == 0 else "0") * (r // module)
+                                  for i, r in enumerate(runs))
+                self.assertEqual(modules[::-1], self.zint_modules(zint_data))
         self.assertGreaterEqual(max(heights), RENDER_DPI * 750 // 1000)
 
     # print in barcode mode -------------------------------------------------
@@ -191,7 +206,9 @@ class ImpbCommands(unittest.TestCase):
                 self.assertNotIn(routing, text.replace(" ", ""))
                 # FNC1, routing, FNC1, 22 digits, check: in code set C pairs.
                 characters = 1 + 1 + len(routing) // 2 + 1 + 11 + 1
-                self.assert_symbols_in_guidance(self.path("m.pdf"), characters * 11 + 13)
+                self.assert_symbols_in_guidance(
+                    self.path("m.pdf"), characters * 11 + 13,
+                    zint_data="[420]%s[92]%s" % (zip_code.replace("-", ""), number[2:]))
 
     def test_barcode_mode_at_other_printer_resolutions(self):
         for dpi in ("300", "600", "1200"):
@@ -305,7 +322,7 @@ class ImpbCommands(unittest.TestCase):
                              {(number, True)})
             # FNC1, 22 digits in pairs, check, then stop.
             self.assert_symbols_in_guidance(self.path("l.pdf"), (1 + 1 + 11 + 1) * 11 + 13,
-                                            page=page)
+                                            page=page, zint_data="[92]" + number[2:])
         self.assertFalse(os.path.exists(self.path("Reports", "report3.dbf")))
 
     def test_barcodes_take_a_serial_of_the_mailer_ids_length(self):
