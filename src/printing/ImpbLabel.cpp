@@ -26,6 +26,13 @@ int ModulePixelsOrThrow(int dpi) {
     throw UserError(ImpbResolutionMessage(dpi, kImpbNarrowBarMinMils, kImpbNarrowBarMaxMils));
 }
 
+// The fewest whole dots that cover `mils`: a least height stays met at any
+// resolution (0.75" is 152.25 dots at 203 dpi, so 153).
+int DotsAtLeast(int dpi, int mils) {
+    constexpr int kMilsPerInch = 1000;
+    return (dpi * mils + kMilsPerInch - 1) / kMilsPerInch;
+}
+
 } // namespace
 
 void MailerPageDrawing::DrawImpbLabel(const std::string& trackingNumber,
@@ -45,8 +52,7 @@ void MailerPageDrawing::DrawImpbLabel(const std::string& trackingNumber,
 
     const auto symbolOf = [&](int barMils) {
         return TurnBarSymbol(
-            Code128Bars(symbols, module, ScaledByMils(dpiY_, barMils), kImpbQuietZoneMinModules),
-            2);
+            Code128Bars(symbols, module, DotsAtLeast(dpiY_, barMils), kImpbQuietZoneMinModules), 2);
     };
     // A symbol, dot for dot, with its banner above and its number below, both
     // centred on it; a text at 180 degrees runs leftwards from its anchor.
