@@ -39,7 +39,8 @@ constexpr Subcommand kSubcommands[] = {
      vell3::cli::RunPrint},
     {"report", "KIND [OPTION]...", "print the mailing log as a full, short or firm-book report",
      vell3::cli::RunReport},
-    {"settings", "[--save]", "print the saved settings (and write them back)",
+    {"settings", "[--save] [--set KEY=VALUE]...",
+     "print the settings (--save: write them back; --set: change a label key)",
      vell3::cli::RunSettings},
 };
 
