@@ -185,10 +185,16 @@ class ImpbCommands(unittest.TestCase):
     # print in barcode mode -------------------------------------------------
 
     def test_barcode_mode_prints_a_scannable_label_routed_to_the_recipient(self):
-        cases = [("62704", "42062704"), ("02134-1234", "420021341234")]
-        for zip_code, routing in cases:
+        # The wider ZIP+4 symbol covers long sender lines: they must not reach
+        # into its bars or quiet zones.
+        long_sender = BARCODE_MODE.replace(
+            "Line1=Ambervale Supply Co\n", "Line1=Ambervale Supply Company Incorporated West\n"
+            "Line2=1234 Industrial Parkway Suite 5678\n")
+        cases = [("62704", "42062704", BARCODE_MODE),
+                 ("02134-1234", "420021341234", long_sender)]
+        for zip_code, routing, settings in cases:
             with self.subTest(zip=zip_code):
-                self.write_settings(BARCODE_MODE)
+                self.write_settings(settings)
                 if os.path.exists(self.path("Reports")):
                     os.remove(self.path("Reports", "report3.dbf"))
                 result = self.print_mailer("--line", "John Smith", "--city", "Springfield",
