@@ -6,9 +6,11 @@
 #include "MailerSequence.h"
 #include "PdfRunPage.h"
 #include "PrintFonts.h"
+#include "PrintMessages.h"
 #include "PrintOptions.h"
 #include "QPainterPage.h"
 #include "SequenceSettingsCheck.h"
+#include "SequenceStep.h"
 
 #include <iostream>
 #include <memory>
@@ -20,6 +22,9 @@ namespace vell3::cli {
 namespace {
 
 constexpr std::size_t kSerialWidth = 8;
+// An IMpb serial: 7 digits with a 9-digit Mailer ID, 10 with a 6-digit one.
+constexpr std::size_t kLongMailerIdSerialWidth = 7;
+constexpr std::size_t kShortMailerIdSerialWidth = 10;
 
 constexpr const char* kUsage =
     "usage: vell3-cli barcodes --count N [--serial S] [--pdf FILE] [--dpi N]\n";
@@ -30,8 +35,11 @@ struct BarcodeOptions {
     PageOutput output;
 };
 
+// A serial of either standard; which one the settings hold is known later.
 bool IsSerial(const std::string& text) {
-    return text.size() == kSerialWidth && text.find_first_not_of("0123456789") == std::string::npos;
+    return (text.size() == kSerialWidth || text.size() == kLongMailerIdSerialWidth ||
+            text.size() == kShortMailerIdSerialWidth) &&
+           text.find_first_not_of("0123456789") == std::string::npos;
 }
 
 std::optional<BarcodeOptions> ParseOptions(const std::vector<std::string>& args) {
@@ -62,25 +70,37 @@ std::optional<BarcodeOptions> ParseOptions(const std::vector<std::string>& args)
 } // namespace
 
 // vell3-cli barcodes --count N [--serial S] [--pdf FILE] [--dpi N]: pre-prints
-// label barcodes from the settings' customer ID, one page per label, as the
-// Print Bar Codes command does once its dialog is confirmed.
+// label barcodes from the settings' customer ID (the Mailer ID and service
+// type code with IMpb numbers), one page per label, as the Print Bar Codes
+// command does once its dialog is confirmed.
 int RunBarcodes(CliContext& context) {
     const auto options = ParseOptions(context.args);
     if (!options) {
         return UsageFailure(kUsage);
     }
     AppSettings settings = LoadCliSettings(context);
-    // Without --serial the first serial is SerialNum stepped: one that cannot
-    // step right is told as the settings file holds it.
+    const StoredSequence& sequence = LabelSequence(settings);
+    // A legacy serial has eight digits; an IMpb serial is checked with the
+    // Mailer ID it belongs to, as the settings file would hold it.
+    if (options->serial && !UsesImpbNumbers(settings) && options->serial->size() != kSerialWidth) {
+        return UsageFailure(kUsage);
+    }
+    // Without --serial the first serial is the settings' serial stepped: one
+    // that cannot step right is told as the settings file holds it.
     AppSettings checked = settings;
-    checked.SerialNum = options->serial.value_or(settings.SerialNum);
+    checked.*sequence.field = options->serial.value_or(settings.*sequence.field);
     if (const auto problem = LabelSettingsProblem(checked, context.settingsFile)) {
         std::cerr << *problem << '\n';
         return kExitError;
     }
+    if (UsesImpbNumbers(settings) && ImpbLabelNotSetUp(settings)) {
+        std::cerr << ForTerminal(kImpbNotSetUpMessage) << '\n';
+        return kExitError;
+    }
     InstallPrintFontSubstitutions();
     const SequenceSnapshot saved = SequenceSnapshot::Of(settings);
-    settings.SerialNum = options->serial.value_or(StepSerial(settings.SerialNum, +1));
+    settings.*sequence.field =
+        options->serial.value_or(sequence.next(settings, settings.*sequence.field));
 
     bool failed = false;
     mailing::JobCallbacks callbacks;

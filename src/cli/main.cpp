@@ -29,7 +29,7 @@ constexpr Subcommand kSubcommands[] = {
      vell3::cli::RunExport},
     {"import", "TEXTFILE DB [OPTION]", "add a name-and-address text file to an address database",
      vell3::cli::RunImport},
-    {"label", "CUSTID SERIAL", "print the label number of a customer ID and serial",
+    {"label", "CUSTID SERIAL|--impb ...", "print a legacy or IMpb label number, or --check one",
      vell3::cli::RunLabel},
     {"log", "clear --save FILE|--no-save", "empty the mailing log, its rows saved or not",
      vell3::cli::RunLog},
@@ -39,7 +39,8 @@ constexpr Subcommand kSubcommands[] = {
      vell3::cli::RunPrint},
     {"report", "KIND [OPTION]...", "print the mailing log as a full, short or firm-book report",
      vell3::cli::RunReport},
-    {"settings", "[--save]", "print the saved settings (and write them back)",
+    {"settings", "[--save] [--set KEY=VALUE]...",
+     "print the settings (--save: write them back; --set: change a label key)",
      vell3::cli::RunSettings},
 };
 

@@ -1,5 +1,7 @@
 #include "AppSettings.h"
 
+#include "Text.h"
+
 namespace vell3 {
 
 namespace {
@@ -12,6 +14,10 @@ std::string WithSlash(std::string folder) {
 }
 
 } // namespace
+
+bool UsesImpbNumbers(const AppSettings& settings) {
+    return EqualsNoCase(settings.LabelFormat, kLabelFormatImpb);
+}
 
 std::string WritableFolder(const AppSettings& settings) {
     if (settings.DataFolder && !settings.DataFolder->empty()) {

@@ -19,4 +19,22 @@ std::string NormalizeZip(std::string_view text) {
     return s;
 }
 
+std::optional<std::string> ZipRoutingDigits(std::string_view tidiedZip) {
+    constexpr std::size_t kZipDigits = 5;
+    constexpr std::size_t kZipPlus4Digits = 9;
+    const auto allDigits = [](std::string_view text) {
+        return text.find_first_not_of("0123456789") == std::string_view::npos;
+    };
+    std::string digits(tidiedZip);
+    if (digits.size() == kZipPlus4Digits + 1 && digits[kZipDigits] == '-') {
+        digits.erase(kZipDigits, 1);
+    } else if (digits.size() != kZipDigits && digits.size() != kZipPlus4Digits) {
+        return std::nullopt;
+    }
+    if (!allDigits(digits)) {
+        return std::nullopt;
+    }
+    return digits;
+}
+
 } // namespace vell3

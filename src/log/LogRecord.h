@@ -15,7 +15,7 @@ struct LogRecord {
     std::string state;                   // trimmed
     std::string zip;                     // tidied
     tables::DbfDate rdate;               // the day the mailer was printed
-    std::string mailernum;               // the grouped number, 24 characters
+    std::string mailernum;               // legacy: grouped (24 characters); IMpb: 22 digits
     std::string postage;                 // money texts as displayed, leading blanks kept
     std::string certified;
     std::string restricted; // a single blank when restricted delivery is not ticked

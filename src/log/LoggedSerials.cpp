@@ -14,8 +14,17 @@ constexpr std::size_t kCustomerIdLength = 9;
 constexpr std::size_t kSerialStart = 11;
 constexpr std::size_t kSerialLength = 8;
 
-// The 20 digits of a mailer number as the log keeps it (grouped by blanks),
-// or nothing for any other text.
+// An IMpb tracking number: channel, service type code, Mailer ID, serial,
+// check digit.
+constexpr std::size_t kImpbDigits = 22;
+constexpr std::size_t kImpbMailerIdStart = 5;
+constexpr std::size_t kLongMailerIdLength = 9;
+constexpr std::size_t kShortMailerIdLength = 6;
+constexpr const char* kLongMailerIdChannel = "92";
+constexpr const char* kShortMailerIdChannel = "93";
+
+// The digits of a mailer number as the log keeps it (grouped by blanks or
+// not), or nothing for any other text.
 std::string DigitsOf(const std::string& text) {
     std::string digits;
     for (const char c : text) {
@@ -25,13 +34,13 @@ std::string DigitsOf(const std::string& text) {
             return {};
         }
     }
-    return digits.size() == kLabelDigits ? digits : std::string();
+    return digits;
 }
 
-} // namespace
-
-std::vector<std::string> LoggedSerials(const std::string& logPath,
-                                       const std::string& customerDigits) {
+// Every row's mailer number (as its digits) that `serialOf` takes a serial
+// from, in record order.
+template <typename SerialOf>
+std::vector<std::string> SerialsOfRows(const std::string& logPath, SerialOf&& serialOf) {
     std::vector<std::string> serials;
     if (!tables::FileExists(logPath)) {
         return serials;
@@ -43,14 +52,45 @@ std::vector<std::string> LoggedSerials(const std::string& logPath,
     table.SetReadOnly(true);
     table.Open();
     for (table.First(); !table.Eof(); table.Next()) {
-        const std::string digits = DigitsOf(table.GetField("mailernum"));
-        if (digits.starts_with("71") &&
-            digits.compare(kCustomerIdStart, kCustomerIdLength, customerDigits) == 0) {
-            serials.push_back(digits.substr(kSerialStart, kSerialLength));
+        std::string serial = serialOf(DigitsOf(table.GetField("mailernum")));
+        if (!serial.empty()) {
+            serials.push_back(std::move(serial));
         }
     }
     table.Close();
     return serials;
+}
+
+} // namespace
+
+std::vector<std::string> LoggedSerials(const std::string& logPath,
+                                       const std::string& customerDigits) {
+    return SerialsOfRows(logPath, [&](const std::string& digits) {
+        if (digits.size() == kLabelDigits && digits.starts_with("71") &&
+            digits.compare(kCustomerIdStart, kCustomerIdLength, customerDigits) == 0) {
+            return digits.substr(kSerialStart, kSerialLength);
+        }
+        return std::string();
+    });
+}
+
+std::vector<std::string> LoggedImpbSerials(const std::string& logPath,
+                                           const std::string& mailerId) {
+    const char* channel = mailerId.size() == kLongMailerIdLength    ? kLongMailerIdChannel
+                          : mailerId.size() == kShortMailerIdLength ? kShortMailerIdChannel
+                                                                    : nullptr;
+    if (channel == nullptr) {
+        return {};
+    }
+    const std::size_t serialStart = kImpbMailerIdStart + mailerId.size();
+    const std::size_t serialLength = kImpbDigits - 1 - serialStart;
+    return SerialsOfRows(logPath, [&](const std::string& digits) {
+        if (digits.size() == kImpbDigits && digits.starts_with(channel) &&
+            digits.compare(kImpbMailerIdStart, mailerId.size(), mailerId) == 0) {
+            return digits.substr(serialStart, serialLength);
+        }
+        return std::string();
+    });
 }
 
 } // namespace vell3::log

@@ -11,16 +11,22 @@ namespace vell3::mailing {
 namespace {
 
 // The first serial is the user's choice unless it is the one the command
-// offered: SerialNum stepped (or, as the window's command offers it in
-// pre-printed mode, SerialNum as it was).
-bool FirstSerialChosen(const AppSettings& settings, const SequenceSnapshot& saved) {
-    if (!settings.PrintBarCode && settings.SerialNum == saved.SerialNum) {
+// offered: the label serial (SerialNum, or IMpbSerial with IMpb numbers)
+// stepped (or, as the window's command offers it in pre-printed mode, the
+// serial as it was).
+bool FirstSerialChosen(const AppSettings& settings, const SequenceSnapshot& saved,
+                       const StoredSequence& sequence) {
+    const std::string& first = settings.*sequence.field;
+    const std::string& before = saved.Value(sequence.field);
+    if (!settings.PrintBarCode && first == before) {
         return false;
     }
     try {
-        return settings.SerialNum != StepSerial(saved.SerialNum, +1);
+        return first != sequence.next(settings, before);
     } catch (const UserError&) {
-        return true;
+        // No serial follows: an IMpb serial that stayed as it was is the
+        // last one printed, never to be printed again, so the step says why.
+        return !(UsesImpbNumbers(settings) && first == before);
     }
 }
 
@@ -39,40 +45,51 @@ BarCodeRunResult RunPrintBarCodes(AppSettings& settings, const SequenceSnapshot&
         return result;
     }
     settings.BarCodeLabelCount = *count;
-    // The labels always carry barcodes made from the customer ID, whatever
-    // the mode of the sequence.
-    if (settings.CustID == kUnsetCustomerId) {
-        callbacks.Tell(kZeroCustomerIdBarCodesMessage);
+    const bool impb = UsesImpbNumbers(settings);
+    const auto stop = [&](const std::string& message) {
+        callbacks.Tell(message);
         result.stopped = true;
         return result;
+    };
+    // The labels always carry barcodes made from the customer ID (the Mailer
+    // ID with IMpb numbers), whatever the mode of the sequence.
+    if (!impb && settings.CustID == kUnsetCustomerId) {
+        return stop(kZeroCustomerIdBarCodesMessage);
     }
     if (const auto problem = LabelSettingsProblem(settings, settingsFile)) {
-        callbacks.Tell(*problem);
-        result.stopped = true;
-        return result;
+        return stop(*problem);
+    }
+    if (impb && ImpbLabelNotSetUp(settings)) {
+        return stop(kImpbNotSetUpMessage);
     }
     // Labels use no mailer number: one stepped before the dialog (as the
     // window's command steps the sequence of either mode) is not kept.
     settings.MailerNum = saved.MailerNum;
+    const StoredSequence& sequence = LabelSequence(settings);
     std::optional<std::string> chosen;
-    if (FirstSerialChosen(settings, saved)) {
-        chosen = settings.SerialNum;
+    if (FirstSerialChosen(settings, saved, sequence)) {
+        chosen = settings.*sequence.field;
     }
-    settings.SerialNum = saved.SerialNum;
+    settings.*sequence.field = saved.Value(sequence.field);
     std::string customerId = settings.CustID;
     std::erase(customerId, '-');
     try {
         for (int i = 0; i < *count; ++i) {
             // Each serial is handed out and kept before it goes on paper, so
-            // a stop at any moment leaves SerialNum at the last serial that
-            // may be printed; a serial not kept is not printed, and SerialNum
-            // stays at the last serial printed, or where it was before.
+            // a stop at any moment leaves the serial at the last one that
+            // may be printed; a serial not kept is not printed, and the
+            // serial stays at the last one printed, or where it was before.
             const std::string serial = StepSequence(
-                settings, settingsFile, SerialSequence(), i == 0 ? chosen : std::nullopt,
+                settings, settingsFile, sequence, i == 0 ? chosen : std::nullopt,
                 [&callbacks](const std::string& message) { callbacks.Inform(message); });
             const std::shared_ptr<PrintPage> page = newPage();
-            PrintBarCodeLabel(*page, customerId, serial, settings.AlignLeftRight,
-                              settings.AlignTopBottom, baseFont);
+            if (impb) {
+                PrintImpbBarCodeLabel(*page, settings.MailerID, settings.ServiceType, serial,
+                                      settings.AlignLeftRight, settings.AlignTopBottom, baseFont);
+            } else {
+                PrintBarCodeLabel(*page, customerId, serial, settings.AlignLeftRight,
+                                  settings.AlignTopBottom, baseFont);
+            }
             ++result.printed;
             if (callbacks.labelPrinted) {
                 callbacks.labelPrinted(serial);

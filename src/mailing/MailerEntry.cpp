@@ -1,6 +1,7 @@
 #include "MailerEntry.h"
 
 #include "AddressText.h"
+#include "LabelNumberText.h"
 #include "Text.h"
 
 #include <ctime>
@@ -39,7 +40,13 @@ MailerFormValues FillMailerFormValues(const MailerEntry& entry, const AppSetting
     values.ReText = CutToField(entry.re, kMaxReLength);
     values.CommentText = entry.comment;
     values.RestrictedMark.assign(1, entry.restricted ? 'Y' : 'N');
-    if (settings.PrintBarCode) {
+    const bool impb = UsesImpbNumbers(settings);
+    values.LabelFormat = impb ? kLabelFormatImpb : kLabelFormatLegacy;
+    if (settings.PrintBarCode && impb) {
+        values.NumberSource = settings.MailerID;
+        values.SerialSource = settings.IMpbSerial;
+        values.ServiceType = settings.ServiceType;
+    } else if (settings.PrintBarCode) {
         values.NumberSource = settings.CustID;
         std::erase(values.NumberSource, '-');
         values.SerialSource = settings.SerialNum;
@@ -69,7 +76,7 @@ log::LogRecord MakeLogRecord(const MailerEntry& entry, const std::string& groupe
     record.state = Trim(entry.state);
     record.zip = NormalizeZip(entry.zip);
     record.rdate = printedOn;
-    record.mailernum = groupedNumber;
+    record.mailernum = MailerNumberToLog(groupedNumber);
     record.postage = entry.postage;
     record.certified = entry.certFee;
     record.restricted = entry.restrictedFee;

@@ -48,8 +48,9 @@ MailerFormValues FillMailerFormValues(const MailerEntry& entry, const AppSetting
                                       const std::array<std::string, 5>& senderLines);
 
 // The log row of a printed mailer: the first four displayed recipient lines
-// as they are, city and state trimmed, the ZIP tidied, the grouped number
-// that went on paper and the day it was printed.
+// as they are, city and state trimmed, the ZIP tidied, the number that went
+// on paper as the log keeps it (MailerNumberToLog: the legacy number grouped,
+// an IMpb number as its 22 digits) and the day it was printed.
 log::LogRecord MakeLogRecord(const MailerEntry& entry, const std::string& groupedNumber,
                              const tables::DbfDate& printedOn);
 

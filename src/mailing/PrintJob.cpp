@@ -1,10 +1,16 @@
 #include "PrintJob.h"
 
 #include "EngineError.h"
+#include "ImpbLabelGuidance.h"
+#include "LabelNumberText.h"
 #include "MailerSequence.h"
+#include "PrintMessages.h"
 #include "SequenceSettingsCheck.h"
 #include "SequenceStep.h"
 #include "UserError.h"
+#include "Zip.h"
+
+#include <optional>
 
 namespace vell3::mailing {
 
@@ -20,10 +26,10 @@ bool AppendRowOfPrinted(PrintContext& context, const log::LogRecord& record) {
         if (log::AppendLogRecord(context.logPath, record, context.logLockWait)) {
             return true;
         }
-        context.callbacks.Tell(log::LogLockRefusedMessage(record.mailernum));
+        context.callbacks.Tell(log::LogLockRefusedMessage(MailerNumberShown(record.mailernum)));
     } catch (const tables::EngineException& error) {
-        context.callbacks.Tell(
-            log::LogWriteFailedMessage(record.mailernum, error.Error().FullText()));
+        context.callbacks.Tell(log::LogWriteFailedMessage(MailerNumberShown(record.mailernum),
+                                                          error.Error().FullText()));
     }
     return false;
 }
@@ -43,37 +49,84 @@ PrintResult RunPrintCommand(PrintContext& context, const MailerEntry& entry, Pri
     if (const auto problem = MailerSettingsProblem(settings, context.settingsFile)) {
         return refuse(PrintRefusal::SettingNotValid, *problem);
     }
-    const StoredSequence& sequence = MailerSequence(settings);
-    const std::string last = settings.*sequence.field;
+    // An IMpb label carries the recipient's ZIP and needs a narrow bar of
+    // whole dots: a label that cannot be printed is refused before a number
+    // is used.
+    const auto impbLabel = [&settings] {
+        return settings.PrintBarCode && UsesImpbNumbers(settings);
+    };
+    const auto impbLabelRefusal = [&]() -> std::optional<PrintResult> {
+        if (!impbLabel()) {
+            return std::nullopt;
+        }
+        const std::string zip = NormalizeZip(entry.zip);
+        if (!ZipRoutingDigits(zip)) {
+            return refuse(PrintRefusal::RecipientZipNotValid, ImpbRecipientZipMessage(zip));
+        }
+        if (!ImpbModulePixels(page.DpiX())) {
+            return refuse(
+                PrintRefusal::ResolutionNotValid,
+                ImpbResolutionMessage(page.DpiX(), kImpbNarrowBarMinMils, kImpbNarrowBarMaxMils));
+        }
+        return std::nullopt;
+    };
+    if (const auto refused = impbLabelRefusal()) {
+        return *refused;
+    }
+    const std::string format = settings.LabelFormat;
+    const StoredSequence* sequence = &MailerSequence(settings);
+    std::string last = settings.*sequence->field;
     try {
         AdvanceMailerNumber(settings);
     } catch (const UserError& error) {
         return refuse(PrintRefusal::SequenceNotValid, error.what());
     }
-    const std::string proposed = settings.*sequence.field;
+    const std::string proposed = settings.*sequence->field;
     const bool increment = settings.Increment;
     if (settings.ShowMailerBeforePrint && context.callbacks.confirmMailerNumber &&
         !context.callbacks.confirmMailerNumber(settings)) {
         saved.RestoreInto(settings);
         return {PrintOutcome::Cancelled, PrintRefusal::None, {}};
     }
-    if (settings.PrintBarCode && settings.CustID == kUnsetCustomerId) {
+    if (impbLabel() && ImpbLabelNotSetUp(settings)) {
+        return refuse(PrintRefusal::ImpbNotSetUp, kImpbNotSetUpMessage);
+    }
+    if (const auto refused = impbLabelRefusal()) {
+        // The dialog switched the standard: the label is looked at now.
+        return *refused;
+    }
+    if (settings.PrintBarCode && !UsesImpbNumbers(settings) &&
+        settings.CustID == kUnsetCustomerId) {
         saved.RestoreInto(settings);
         return {PrintOutcome::Refused, PrintRefusal::ZeroCustomerId, {}};
     }
     // A number (or a direction) the user changed in the dialog is the user's
     // choice; one shown and confirmed is only the next number, whatever
-    // another program took meanwhile.
+    // another program took meanwhile. After a switch of the standard in the
+    // dialog, the new standard's number is the user's choice unless it is
+    // still the last one printed: then the next one is printed.
     std::optional<std::string> chosen;
-    if (settings.*sequence.field != proposed || settings.Increment != increment) {
-        chosen = settings.*sequence.field;
+    if (settings.LabelFormat != format) {
+        const StoredSequence* shown = sequence;
+        sequence = &MailerSequence(settings);
+        if (sequence != shown && settings.*shown->field == proposed) {
+            // The other standard's number was stepped only to be shown: it
+            // goes on no paper, so the file keeps its last printed one.
+            settings.*shown->field = last;
+        }
+        last = saved.Value(sequence->field);
+        if (settings.*sequence->field != last) {
+            chosen = settings.*sequence->field;
+        }
+    } else if (settings.*sequence->field != proposed || settings.Increment != increment) {
+        chosen = settings.*sequence->field;
     }
-    settings.*sequence.field = last;
+    settings.*sequence->field = last;
     // The stepped sequence reaches the settings file before the number goes
     // on paper: after a crash, a kill or a power cut a later run never prints
     // the same number again. A refused write prints nothing.
     try {
-        StepSequence(settings, context.settingsFile, sequence, chosen,
+        StepSequence(settings, context.settingsFile, *sequence, chosen,
                      [&](const std::string& message) { context.callbacks.Inform(message); });
     } catch (const UserError& error) {
         return refuse(PrintRefusal::SequenceNotSaved, error.what());
@@ -115,7 +168,7 @@ std::uint32_t LogHeldRows(PrintContext& context, HeldLogRows& held) {
     held.rows.clear();
     for (const log::LogRecord& record : rows) {
         if (context.callbacks.printed) {
-            context.callbacks.printed(record.mailernum);
+            context.callbacks.printed(MailerNumberShown(record.mailernum));
         }
         if (!AppendRowOfPrinted(context, record)) {
             ++notLogged;
@@ -132,9 +185,9 @@ void DropHeldRows(PrintContext& context, HeldLogRows& held, const std::string& r
         return;
     }
     const std::string count = std::to_string(rows.size());
-    const std::string numbers = rows.size() == 1
-                                    ? rows.front().mailernum
-                                    : rows.front().mailernum + " to " + rows.back().mailernum;
+    const std::string first = MailerNumberShown(rows.front().mailernum);
+    const std::string numbers =
+        rows.size() == 1 ? first : first + " to " + MailerNumberShown(rows.back().mailernum);
     context.callbacks.Tell(
         reason + "\r\r" +
         (rows.size() == 1 ? std::string("The mailer ") : "The " + count + " mailers ") + numbers +

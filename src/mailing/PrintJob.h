@@ -54,6 +54,9 @@ enum class PrintRefusal {
     ZeroCustomerId,   // barcode mode with the customer ID 00-000-0000
     SequenceNotSaved, // the settings file or the shared serial refused the stepped sequence
     SettingNotValid, // CustID, SerialNum or MailerNum cannot number a mailer (field and value told)
+    ImpbNotSetUp,    // an IMpb label without the Mailer ID or the service type code (told)
+    RecipientZipNotValid, // an IMpb label's recipient ZIP is not 5 digits or ZIP+4 (told)
+    ResolutionNotValid,   // the page's resolution cannot give an IMpb narrow bar its width (told)
 };
 
 struct PrintResult {
@@ -64,9 +67,12 @@ struct PrintResult {
 
 // The Print command after its own dialogs: saves the sequence, takes the
 // steps other programs saved, refuses settings that cannot number a mailer
-// (told with the field, its value and the file), steps the sequence, asks for
-// the Mailer Number dialog while ShowMailerBeforePrint is on, refuses the
-// unset customer ID in barcode mode (without telling it), hands out the number
+// (told with the field, its value and the file) and, for an IMpb label, a
+// recipient ZIP that is not 5 digits or ZIP+4 (told), steps the sequence,
+// asks for the Mailer Number dialog while ShowMailerBeforePrint is on,
+// refuses an IMpb label without Mailer ID or service type code (told) and
+// the unset customer ID of a legacy label (without telling it), hands out the
+// number
 // as one step among the programs sharing the settings file (StepSequence: a
 // number the user changed in the dialog is honoured as chosen, an unchanged
 // one follows what the file holds then), then PrintCurrentMailer. Mass Print

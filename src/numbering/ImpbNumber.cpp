@@ -22,8 +22,6 @@ constexpr std::string_view kLongMailerIdChannel = "92";
 constexpr std::string_view kShortMailerIdChannel = "93";
 constexpr std::size_t kZipLength = 5;
 constexpr std::size_t kZipPlus4Length = 9;
-constexpr std::size_t kLegacyLength = 20;
-constexpr std::size_t kGroupWidth = 4;
 
 bool IsDigit(char c) {
     return c >= '0' && c <= '9';
@@ -67,16 +65,6 @@ bool StepDigits(std::string& digits, int step) {
 
 bool CheckDigitRight(std::string_view number) {
     return ImpbCheckDigit(number.substr(0, kBodyLength)) == number[kBodyLength];
-}
-
-std::string_view Trimmed(std::string_view text) {
-    while (!text.empty() && IsBlank(text.front())) {
-        text.remove_prefix(1);
-    }
-    while (!text.empty() && IsBlank(text.back())) {
-        text.remove_suffix(1);
-    }
-    return text;
 }
 
 bool IsRouting(std::string_view digits) {
@@ -264,37 +252,6 @@ ImpbResult StepImpbSerial(std::string_view mailerId, std::string_view serial, in
         return step > 0 ? ImpbError::SerialUsedUp : ImpbError::SerialBelowFirst;
     }
     return stepped;
-}
-
-std::string GroupImpbNumber(std::string_view number) {
-    std::string grouped;
-    for (std::size_t start = 0; start < number.size(); start += kGroupWidth) {
-        if (start > 0) {
-            grouped += ' ';
-        }
-        grouped += number.substr(start, kGroupWidth);
-    }
-    return grouped;
-}
-
-LabelNumberKind KindOfLabelNumber(std::string_view stored) {
-    const std::string_view text = Trimmed(stored);
-    std::string digits;
-    for (const char c : text) {
-        if (IsDigit(c)) {
-            digits += c;
-        }
-    }
-    if (text != digits && text != GroupImpbNumber(digits)) {
-        return LabelNumberKind::Other;
-    }
-    if (digits.size() == kLegacyLength) {
-        return LabelNumberKind::Legacy;
-    }
-    if (digits.size() == kImpbNumberLength) {
-        return LabelNumberKind::Impb;
-    }
-    return LabelNumberKind::Other;
 }
 
 } // namespace vell3

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "LabelNumberText.h"
+
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -14,8 +16,9 @@ namespace vell3 {
 // 9-digit Mailer ID (it begins with 9) and a 7-digit serial, channel "93" with
 // a 6-digit Mailer ID (it begins with 0 to 8) and a 10-digit serial. The forms
 // USPS sells carry channel "95" numbers of USPS's own layout: any 22 digits
-// whose check digit is right are taken as a form number.
-inline constexpr std::size_t kImpbNumberLength = 22;
+// whose check digit is right are taken as a form number. The number's length
+// (kImpbNumberLength), its grouping for humans (GroupImpbNumber) and the
+// standard of a stored number (KindOfLabelNumber) are in LabelNumberText.h.
 
 // Why an IMpb number, or a part of one, is refused; ImpbErrorMessage gives
 // the text the user sees.
@@ -95,21 +98,5 @@ ImpbResult StepImpbFormNumber(std::string_view number, int step);
 // It never wraps: past all nines counting up is refused (a wrap would print
 // numbers already used), and below all zeros counting down.
 ImpbResult StepImpbSerial(std::string_view mailerId, std::string_view serial, int step);
-
-// Groups of four digits from the left joined by single spaces, for humans:
-// "9207 1902 3589 0900 0384 03". Nothing is checked; the last group holds
-// what is left.
-std::string GroupImpbNumber(std::string_view number);
-
-enum class LabelNumberKind {
-    Legacy, // 20 digits, or the legacy grouping "7112 3456 7890 0000 0423"
-    Impb,   // 22 digits, or grouped in fours "9207 1902 3589 0900 0384 03"
-    Other,
-};
-
-// Which standard a stored label number text follows, from its shape alone
-// (blanks around it ignored, as a table field pads them; check digits are not
-// looked at, so a number is recognised as what was printed).
-LabelNumberKind KindOfLabelNumber(std::string_view stored);
 
 } // namespace vell3

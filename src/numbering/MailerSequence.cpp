@@ -1,9 +1,12 @@
 #include "MailerSequence.h"
 
+#include "ImpbNumber.h"
 #include "IntegerText.h"
 #include "LabelNumber.h"
+#include "UserError.h"
 
 #include <cstdint>
+#include <stdexcept>
 
 namespace vell3 {
 
@@ -24,7 +27,16 @@ std::string_view Substring(std::string_view text, size_t start, size_t length) {
 }
 
 void StepPrePrinted(AppSettings& settings, int step) {
-    settings.MailerNum = StepMailerNumber(settings.MailerNum, step);
+    settings.MailerNum = UsesImpbNumbers(settings) ? StepImpbMailerNumber(settings.MailerNum, step)
+                                                   : StepMailerNumber(settings.MailerNum, step);
+}
+
+void StepBarcodeSerial(AppSettings& settings, int step) {
+    if (!UsesImpbNumbers(settings)) {
+        settings.SerialNum = StepSerial(settings.SerialNum, step);
+    } else if (!settings.MailerID.empty()) {
+        settings.IMpbSerial = StepImpbLabelSerial(settings, settings.IMpbSerial, step);
+    }
 }
 
 } // namespace
@@ -50,9 +62,25 @@ std::string StepSerial(std::string_view serial, int step) {
     return text;
 }
 
+std::string StepImpbLabelSerial(const AppSettings& settings, const std::string& last, int step) {
+    std::string from = last;
+    if (from.empty()) {
+        const auto length = ImpbSerialLength(settings.MailerID);
+        if (const auto* error = std::get_if<ImpbError>(&length)) {
+            throw UserError(std::string(ImpbErrorMessage(*error)));
+        }
+        from.assign(std::get<std::size_t>(length), '0');
+    }
+    return StepImpbSerial(settings.MailerID, from, step).ValueOrThrow();
+}
+
+std::string StepImpbMailerNumber(std::string_view mailerNum, int step) {
+    return StepImpbFormNumber(mailerNum, step).ValueOrThrow();
+}
+
 void AdvanceMailerNumber(AppSettings& settings) {
     if (settings.PrintBarCode) {
-        settings.SerialNum = StepSerial(settings.SerialNum, +1);
+        StepBarcodeSerial(settings, +1);
     } else {
         StepPrePrinted(settings, settings.Increment ? +1 : -1);
     }
@@ -60,20 +88,39 @@ void AdvanceMailerNumber(AppSettings& settings) {
 
 void StepBackMailerNumber(AppSettings& settings) {
     if (settings.PrintBarCode) {
-        settings.SerialNum = StepSerial(settings.SerialNum, -1);
+        StepBarcodeSerial(settings, -1);
     } else {
         StepPrePrinted(settings, settings.Increment ? -1 : +1);
     }
 }
 
 SequenceSnapshot SequenceSnapshot::Of(const AppSettings& settings) {
-    return {settings.SerialNum, settings.CustID, settings.MailerNum, settings.SeenSequenceValues};
+    return {
+        settings.SerialNum, settings.CustID,      settings.MailerNum,  settings.LabelFormat,
+        settings.MailerID,  settings.ServiceType, settings.IMpbSerial, settings.SeenSequenceValues};
+}
+
+const std::string& SequenceSnapshot::Value(std::string AppSettings::*field) const {
+    if (field == &AppSettings::SerialNum) {
+        return SerialNum;
+    }
+    if (field == &AppSettings::MailerNum) {
+        return MailerNum;
+    }
+    if (field == &AppSettings::IMpbSerial) {
+        return IMpbSerial;
+    }
+    throw std::logic_error("not a sequence field");
 }
 
 void SequenceSnapshot::RestoreInto(AppSettings& settings) const {
     settings.SerialNum = SerialNum;
     settings.CustID = CustID;
     settings.MailerNum = MailerNum;
+    settings.LabelFormat = LabelFormat;
+    settings.MailerID = MailerID;
+    settings.ServiceType = ServiceType;
+    settings.IMpbSerial = IMpbSerial;
     settings.SeenSequenceValues = Seen;
 }
 

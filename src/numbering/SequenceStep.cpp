@@ -14,23 +14,61 @@ namespace vell3 {
 const StoredSequence& SerialSequence() {
     static const StoredSequence sequence{
         &AppSettings::SerialNum,
-        [](const AppSettings&, const std::string& last) { return StepSerial(last, +1); }, true};
+        [](const AppSettings&, const std::string& last) { return StepSerial(last, +1); },
+        DeskSharing::LegacySerial, LegacyLabelSettingsProblem};
     return sequence;
 }
 
 const StoredSequence& PrePrintedSequence() {
     static const StoredSequence sequence{&AppSettings::MailerNum,
                                          [](const AppSettings& settings, const std::string& last) {
-                                             return StepMailerNumber(last,
-                                                                     settings.Increment ? +1 : -1);
+                                             const int step = settings.Increment ? +1 : -1;
+                                             return UsesImpbNumbers(settings)
+                                                        ? StepImpbMailerNumber(last, step)
+                                                        : StepMailerNumber(last, step);
                                          },
-                                         false};
+                                         DeskSharing::None, MailerSettingsProblem};
+    return sequence;
+}
+
+const StoredSequence& ImpbSerialSequence() {
+    static const StoredSequence sequence{&AppSettings::IMpbSerial,
+                                         [](const AppSettings& settings, const std::string& last) {
+                                             return StepImpbLabelSerial(settings, last, +1);
+                                         },
+                                         DeskSharing::ImpbSerial, ImpbLabelSettingsProblem};
     return sequence;
 }
 
 const StoredSequence& MailerSequence(const AppSettings& settings) {
-    return settings.PrintBarCode ? SerialSequence() : PrePrintedSequence();
+    return settings.PrintBarCode ? LabelSequence(settings) : PrePrintedSequence();
 }
+
+const StoredSequence& LabelSequence(const AppSettings& settings) {
+    return UsesImpbNumbers(settings) ? ImpbSerialSequence() : SerialSequence();
+}
+
+namespace {
+
+bool SharesDataFolder(const AppSettings& settings) {
+    return settings.DataFolder && !settings.DataFolder->empty();
+}
+
+// The settling of a serial with the desks, by the sequence's sharing.
+std::string SettleWithDesks(DeskSharing sharing, const AppSettings& settings,
+                            const DeskSerial& desk, const SequenceNotice& notice,
+                            const std::function<void(const std::string&)>& keep) {
+    return sharing == DeskSharing::ImpbSerial
+               ? SettleSharedImpbSerial(WritableFolder(settings), desk, notice, keep)
+               : SettleSharedSerial(WritableFolder(settings), desk, notice, keep);
+}
+
+// The ID a shared serial is kept under.
+const std::string& SharedId(DeskSharing sharing, const AppSettings& settings) {
+    return sharing == DeskSharing::ImpbSerial ? settings.MailerID : settings.CustID;
+}
+
+} // namespace
 
 std::string StepSequence(AppSettings& settings, const std::string& settingsFile,
                          const StoredSequence& sequence, const std::optional<std::string>& chosen,
@@ -47,8 +85,8 @@ std::string StepSequence(AppSettings& settings, const std::string& settingsFile,
     try {
         AdoptSavedSequences(settings, file);
         // What another program saved is checked as the user's own value is.
-        const auto problem = sequence.sharedByDesks ? LabelSettingsProblem(settings, settingsFile)
-                                                    : MailerSettingsProblem(settings, settingsFile);
+        const auto problem = sequence.problem != nullptr ? sequence.problem(settings, settingsFile)
+                                                         : std::optional<std::string>();
         if (problem && !chosen) {
             throw UserError(*problem);
         }
@@ -58,14 +96,14 @@ std::string StepSequence(AppSettings& settings, const std::string& settingsFile,
             settings.*sequence.field = number;
             WriteSettingsInTurn(settings, file, settingsFile, turn);
         };
-        const bool shared = settings.DataFolder && !settings.DataFolder->empty();
-        if (!sequence.sharedByDesks || !shared) {
+        if (sequence.sharing == DeskSharing::None || !SharesDataFolder(settings)) {
             keep(next);
             return next;
         }
-        return SettleSharedSerial(WritableFolder(settings),
-                                  {settings.CustID, last, next, chosen.has_value() || setByUser},
-                                  notice, keep);
+        return SettleWithDesks(
+            sequence.sharing, settings,
+            {SharedId(sequence.sharing, settings), last, next, chosen.has_value() || setByUser},
+            notice, keep);
     } catch (...) {
         for (std::size_t i = 0; i < values.size(); ++i) {
             settings.*SequenceFields()[i] = values[i];
@@ -78,30 +116,52 @@ std::string StepSequence(AppSettings& settings, const std::string& settingsFile,
 void SaveSettingsAndChoice(AppSettings& settings, const std::string& settingsFile) {
     const SettingsFileTurn turn(settingsFile);
     ProfileFile file = ProfileFile::Read(settingsFile);
-    const bool chosen = SequenceSetByUser(settings, &AppSettings::SerialNum);
+    const bool legacyChosen = SequenceSetByUser(settings, &AppSettings::SerialNum);
+    const bool impbChosen = SequenceSetByUser(settings, &AppSettings::IMpbSerial);
     AdoptSavedSequences(settings, file);
-    const bool shared = settings.DataFolder && !settings.DataFolder->empty();
-    if (!chosen || !shared || settings.CustID == kUnsetCustomerId ||
-        LabelSettingsProblem(settings, settingsFile)) {
+    // The serials the user set that are to become the shared ones.
+    std::vector<const StoredSequence*> choices;
+    if (SharesDataFolder(settings)) {
+        if (legacyChosen && settings.CustID != kUnsetCustomerId &&
+            !LegacyLabelSettingsProblem(settings, settingsFile)) {
+            choices.push_back(&SerialSequence());
+        }
+        if (impbChosen && !settings.MailerID.empty() && !settings.IMpbSerial.empty() &&
+            !ImpbLabelSettingsProblem(settings, settingsFile)) {
+            choices.push_back(&ImpbSerialSequence());
+        }
+    }
+    if (choices.empty()) {
         WriteSettingsInTurn(settings, file, settingsFile, turn);
         return;
     }
     // The serial the user set is the last one used: the shared serial takes it.
-    const std::string serial = settings.SerialNum;
     bool kept = false;
-    try {
-        SettleSharedSerial(WritableFolder(settings), {settings.CustID, serial, serial, true}, {},
-                           [&](const std::string& settled) {
-                               settings.SerialNum = settled;
-                               WriteSettingsInTurn(settings, file, settingsFile, turn);
-                               kept = true;
-                           });
-    } catch (const UserError&) {
-        if (!kept) {
-            settings.SerialNum = serial;
-            WriteSettingsInTurn(settings, file, settingsFile, turn);
+    std::optional<UserError> failed;
+    for (const StoredSequence* sequence : choices) {
+        const std::string serial = settings.*sequence->field;
+        try {
+            SettleWithDesks(sequence->sharing, settings,
+                            {SharedId(sequence->sharing, settings), serial, serial, true}, {},
+                            [&](const std::string& settled) {
+                                settings.*sequence->field = settled;
+                                WriteSettingsInTurn(settings, file, settingsFile, turn);
+                                kept = true;
+                            });
+        } catch (const UserError& error) {
+            settings.*sequence->field = serial;
+            if (!failed) {
+                failed = error;
+            }
         }
-        throw;
+    }
+    // When only the shared serial fails, the settings file is written all
+    // the same and the shared serial's error is told after.
+    if (!kept) {
+        WriteSettingsInTurn(settings, file, settingsFile, turn);
+    }
+    if (failed) {
+        throw *failed;
     }
 }
 

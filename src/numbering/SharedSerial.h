@@ -15,6 +15,12 @@ namespace vell3 {
 // so that a serial file deleted later is known as lost, not as never made.
 inline constexpr const char* kSharedSerialFile = "LastSerial.ini";
 inline constexpr const char* kSharedSerialLockFile = "LastSerial.lck";
+// The IMpb serials, one key per Mailer ID, in files of their own: a Mailer ID
+// of nine digits could be mistaken for a customer ID, and a desk of an
+// earlier version refuses a LastSerial.ini that holds anything but its own
+// section.
+inline constexpr const char* kSharedImpbSerialFile = "IMpbSerial.ini";
+inline constexpr const char* kSharedImpbSerialLockFile = "IMpbSerial.lck";
 
 // How long a desk waits for the other desks' turns before it gives up. A turn
 // reads and rewrites two small files on a network drive, each flushed to
@@ -58,5 +64,19 @@ struct DeskSerial {
 std::string SettleSharedSerial(const std::string& folder, const DeskSerial& desk,
                                const std::function<void(const std::string&)>& notice,
                                const std::function<void(const std::string& serial)>& keep);
+
+// The same for the IMpb serial of a Mailer ID (DeskSerial::customerId holds
+// the Mailer ID, the serials are the 7 or 10 digits it requires), in
+// IMpbSerial.ini under the lock of IMpbSerial.lck. The IMpb serial never
+// wraps, so of two serials the later is the larger: the next serial is the
+// shared one stepped, or the desk's own next serial when the user chose it
+// or when the desk's own last serial is larger than the shared one (no log is
+// needed to tell a desk ahead from one far behind). Recovery from the shared
+// log, and the refusal of a damaged or lost file, are as above, with the
+// rows of the Mailer ID's IMpb numbers. A step past the last serial is
+// refused (UserError), never wrapped.
+std::string SettleSharedImpbSerial(const std::string& folder, const DeskSerial& desk,
+                                   const std::function<void(const std::string&)>& notice,
+                                   const std::function<void(const std::string& serial)>& keep);
 
 } // namespace vell3

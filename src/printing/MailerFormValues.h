@@ -23,9 +23,15 @@ struct MailerFormValues {
     std::string CommentText;
     std::string RestrictedMark = "N"; // "Y" when restricted delivery is ticked
     // Barcode mode: the customer ID without dashes and SerialNum; pre-printed
-    // mode: the 20-digit MailerNum and an empty text.
+    // mode: the 20-digit MailerNum and an empty text. With IMpb numbers:
+    // barcode mode: the Mailer ID and IMpbSerial; pre-printed mode: the
+    // 22-digit MailerNum and an empty text.
     std::string NumberSource;
     std::string SerialSource;
+    // The label standard ("Legacy" or "IMpb", as LabelFormat) and, for an
+    // IMpb label, the service type code.
+    std::string LabelFormat = "Legacy";
+    std::string ServiceType;
     std::string PostageText;
     std::string CertFeeText;
     std::string ReturnText;

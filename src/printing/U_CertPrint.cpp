@@ -1,10 +1,14 @@
 #include "U_CertPrint.h"
 
 #include "BarcodeBmp.h"
+#include "ImpbNumber.h"
 #include "IntegerText.h"
 #include "LabelNumber.h"
 #include "MailerSequence.h"
+#include "PrintMessages.h"
 #include "Text.h"
+#include "UserError.h"
+#include "Zip.h"
 
 #include <array>
 #include <cmath>
@@ -281,16 +285,32 @@ std::string DrawMailerPage(PrintPage& page, const MailerFormValues& values, bool
     MailerPageDrawing drawing(page, ParseIntegerOrThrow(values.AlignX),
                               ParseIntegerOrThrow(values.AlignY));
     drawing.SetUpPrintFont(baseFont);
-    if (printBarCode) {
+    const bool impb = EqualsNoCase(values.LabelFormat, kLabelFormatImpb);
+    std::string routing;
+    if (printBarCode && impb) {
+        drawing.LabelText =
+            BuildImpbNumber(values.NumberSource, values.ServiceType, values.SerialSource)
+                .ValueOrThrow();
+        const auto zip = ZipRoutingDigits(values.RecipientZip);
+        if (!zip) {
+            throw UserError(ImpbRecipientZipMessage(values.RecipientZip));
+        }
+        routing = *zip;
+    } else if (printBarCode) {
         drawing.LabelText = BuildLabelNumber(values.NumberSource, values.SerialSource);
         drawing.DrawLabelBarcodes();
     } else {
         drawing.LabelText = values.NumberSource;
     }
+    const std::string number = drawing.LabelText;
     drawing.DrawZipBarcodes(values.SenderZip, values.RecipientZip, values.PrintExtraLabel,
                             values.ExtraLabel);
-    drawing.LabelText = GroupLabelNumber(drawing.LabelText);
+    drawing.LabelText = impb ? GroupImpbNumber(number) : GroupLabelNumber(number);
     drawing.DrawFormText(values);
+    if (printBarCode && impb) {
+        // Last, over the form's texts: nothing may cut its bars or quiet zone.
+        drawing.DrawImpbLabel(number, routing);
+    }
     drawing.RestoreBaseFont();
     return drawing.LabelText;
 }

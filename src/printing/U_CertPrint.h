@@ -55,6 +55,14 @@ public:
 
     // The two Code 128 symbols of LabelText and its five human-readable copies.
     void DrawLabelBarcodes();
+    // The IMpb label of a 22-digit tracking number at the form's two barcode
+    // places: the GS1-128 symbol routed to `routingZip` (the recipient's five
+    // or nine ZIP digits; empty: no routing, for a label printed before its
+    // recipient is known), the banner above it and the grouped number below
+    // it as the form is read, and the grouped number on the two side stubs
+    // (ImpbLabelLayout.h says where). Throws UserError when the page's
+    // resolution cannot give the narrow bar its width.
+    void DrawImpbLabel(const std::string& trackingNumber, const std::string& routingZip);
     // The POSTNET symbols of the two ZIP codes and, on the extra label, of the
     // recipient's.
     void DrawZipBarcodes(const std::string& senderZip, const std::string& recipientZip,
@@ -89,8 +97,12 @@ private:
 };
 
 // Prints one mailer as one print document of one page and returns the grouped
-// label number (barcode mode) or the grouped mailer number (pre-printed mode).
-// A document that fails part-way is aborted and the error passed on.
+// label number (barcode mode) or the grouped mailer number (pre-printed mode):
+// five groups of the legacy number, the IMpb number in groups of four. In
+// barcode mode with IMpb numbers the label is built from the Mailer ID, the
+// service type code and the IMpb serial and routed to the recipient's ZIP,
+// which must then be 5 digits or ZIP+4 (else UserError). A document that
+// fails part-way is aborted and the error passed on.
 std::string PrintMailerForm(PrintPage& page, const MailerFormValues& values, bool printBarCode,
                             const BasePrintFont& baseFont);
 
@@ -112,6 +124,14 @@ void PrintBarCodeLabels(int count, const std::string& customerId, const std::str
 std::string PrintBarCodeLabel(PrintPage& page, const std::string& customerId,
                               const std::string& serial, int alignX, int alignY,
                               const BasePrintFont& baseFont);
+
+// One IMpb label page of Print Bar Codes: the label of the Mailer ID, service
+// type code and serial without ZIP routing (no recipient is known yet), in a
+// print document of its own. Returns the grouped tracking number; throws
+// UserError for values that build no IMpb number.
+std::string PrintImpbBarCodeLabel(PrintPage& page, const std::string& mailerId,
+                                  const std::string& serviceType, const std::string& serial,
+                                  int alignX, int alignY, const BasePrintFont& baseFont);
 
 template <typename PageFactory>
 void PrintBarCodeLabels(int count, const std::string& customerId, const std::string& serial,

@@ -240,6 +240,7 @@ std::vector<TextPart> ParseTemplate(const Reader& reader, const QString& text, B
         static const std::map<QString, std::pair<TextPart::Kind, bool>> kWords = {
             // word: kind, takes an argument
             {QStringLiteral("field"), {TextPart::Kind::Field, true}},
+            {QStringLiteral("number"), {TextPart::Kind::Number, true}},
             {QStringLiteral("param"), {TextPart::Kind::Parameter, true}},
             {QStringLiteral("page"), {TextPart::Kind::Page, false}},
             {QStringLiteral("pages"), {TextPart::Kind::Pages, false}},
@@ -256,8 +257,8 @@ std::vector<TextPart> ParseTemplate(const Reader& reader, const QString& text, B
             reader.Fail(where, QStringLiteral("unknown value {%1}").arg(Shown(token)));
         }
         const TextPart::Kind kind = found->second.first;
-        const bool rowValue = kind == TextPart::Kind::Field || kind == TextPart::Kind::Row ||
-                              kind == TextPart::Kind::Line;
+        const bool rowValue = kind == TextPart::Kind::Field || kind == TextPart::Kind::Number ||
+                              kind == TextPart::Kind::Row || kind == TextPart::Kind::Line;
         if (rowValue && band != BandKind::Detail) {
             reader.Fail(where, QStringLiteral("{%1} is only known in the detail band").arg(token));
         }
@@ -265,7 +266,8 @@ std::vector<TextPart> ParseTemplate(const Reader& reader, const QString& text, B
             band == BandKind::Detail) {
             reader.Fail(where, QStringLiteral("{%1} is not known in the detail band").arg(token));
         }
-        if (kind == TextPart::Kind::Field || kind == TextPart::Kind::Row) {
+        if (kind == TextPart::Kind::Field || kind == TextPart::Kind::Number ||
+            kind == TextPart::Kind::Row) {
             needsRow = true;
         }
         flush();
@@ -528,6 +530,7 @@ void CollectFields(const Band& band, TextPart::Kind kind, QStringList& into) {
 QStringList ReportDefinition::Fields() const {
     QStringList fields;
     CollectFields(detail, TextPart::Kind::Field, fields);
+    CollectFields(detail, TextPart::Kind::Number, fields);
     for (const QString& field : SummedFields()) {
         if (!fields.contains(field)) {
             fields.append(field);

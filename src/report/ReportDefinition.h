@@ -31,6 +31,7 @@ struct TextPart {
     enum class Kind {
         Literal,   // the text itself
         Field,     // a field of the current row
+        Number,    // a field of the current row as a mailer number (IMpb grouped in fours)
         Parameter, // a named parameter of the run ("MyTime")
         Page,      // the page number
         Pages,     // the page count

@@ -1,5 +1,7 @@
 #include "ReportRenderer.h"
 
+#include "LabelNumberText.h"
+
 #include <QGlyphRun>
 #include <QPainter>
 #include <QTextLayout>
@@ -95,6 +97,11 @@ QString ReportRenderer::TextOf(const TextItem& item, const Context& context) con
         case TextPart::Kind::Field:
             if (context.onRow) {
                 text += rows_.Value(part.text);
+            }
+            break;
+        case TextPart::Kind::Number:
+            if (context.onRow) {
+                text += QString::fromStdString(MailerNumberShown(rows_.Utf8Value(part.text)));
             }
             break;
         case TextPart::Kind::Parameter:

@@ -62,10 +62,22 @@ void LoadKey(AppSettings& settings, const SettingKey& key, const ProfileFile& fi
 
 namespace {
 
-const SettingKey& KeyOf(std::string AppSettings::*field) {
+// Where a sequence field is kept in the file and how it is named.
+struct SequenceKey {
+    const char* section;
+    const char* key;
+    const char* fieldName;
+};
+
+SequenceKey KeyOf(std::string AppSettings::*field) {
     for (const SettingKey& key : SettingKeys()) {
         if (key.field.index() == 0 && std::get<0>(key.field) == field) {
-            return key;
+            return {key.section, key.key, key.fieldName};
+        }
+    }
+    for (const OptionalSettingKey& key : OptionalSettingKeys()) {
+        if (key.field == field) {
+            return {key.section, key.key, key.fieldName};
         }
     }
     throw std::logic_error("a sequence field without a settings key");
@@ -74,8 +86,8 @@ const SettingKey& KeyOf(std::string AppSettings::*field) {
 } // namespace
 
 const std::vector<std::string AppSettings::*>& SequenceFields() {
-    static const std::vector<std::string AppSettings::*> fields = {&AppSettings::SerialNum,
-                                                                   &AppSettings::MailerNum};
+    static const std::vector<std::string AppSettings::*> fields = {
+        &AppSettings::SerialNum, &AppSettings::MailerNum, &AppSettings::IMpbSerial};
     return fields;
 }
 
@@ -139,6 +151,9 @@ void LoadSettings(AppSettings& settings, const ProfileFile& file,
     for (size_t i = 1; i < keys.size(); ++i) {
         LoadKey(settings, keys[i], file);
     }
+    for (const OptionalSettingKey& key : OptionalSettingKeys()) {
+        settings.*key.field = ReadText(file.Get(key.section, key.key), key.defaultText);
+    }
     NoteSequencesSeen(settings);
 }
 
@@ -167,9 +182,19 @@ void StoreSettings(const AppSettings& settings, ProfileFile& file) {
     for (size_t i = 0; i < keys.size(); ++i) {
         file.Set(keys[i].saveSection, keys[i].saveKey, SettingValueText(settings, i));
     }
+    for (const OptionalSettingKey& key : OptionalSettingKeys()) {
+        if (OptionalKeyInUse(settings, file, key)) {
+            file.Set(key.section, key.key, settings.*key.field);
+        }
+    }
     if (settings.DataFolder) {
         file.Set(kDataFolderSection, kDataFolderKey, *settings.DataFolder);
     }
+}
+
+bool OptionalKeyInUse(const AppSettings& settings, const ProfileFile& file,
+                      const OptionalSettingKey& key) {
+    return settings.*key.field != key.defaultText || file.Get(key.section, key.key).has_value();
 }
 
 std::string SettingsWriteError(const std::string& path) {
@@ -203,7 +228,7 @@ bool SequenceSetByUser(const AppSettings& settings, std::string AppSettings::*fi
 
 void AdoptSavedSequences(AppSettings& settings, const ProfileFile& file) {
     for (const auto field : SequenceFields()) {
-        const SettingKey& key = KeyOf(field);
+        const SequenceKey key = KeyOf(field);
         const auto saved = file.Get(key.section, key.key);
         if (saved && !SequenceSetByUser(settings, field)) {
             settings.*field = ReadText(saved, settings.*field);

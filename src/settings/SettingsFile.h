@@ -9,6 +9,7 @@
 #include "AppSettings.h"
 #include "LockFileTurn.h"
 #include "ProfileFile.h"
+#include "SettingsKeys.h"
 
 namespace vell3 {
 
@@ -26,7 +27,8 @@ inline constexpr const char* kDataFolderKey = "DataFolder";
 using PictureCheck = std::function<bool(const std::string& path)>;
 
 // Fills every saved field of `settings` from the file (missing keys take their
-// defaults), and DataFolder when the file holds it. `settings.ProgramFolder`
+// defaults): the 23 keys, the optional keys of the IMpb numbers, and
+// DataFolder when the file holds it. `settings.ProgramFolder`
 // and `settings.LocalDataFolder` must already be set.
 void LoadSettings(AppSettings& settings, const ProfileFile& file, const PictureCheck& pictureLoads);
 void LoadSettings(AppSettings& settings, const std::string& path, const PictureCheck& pictureLoads);
@@ -35,9 +37,15 @@ void LoadSettings(AppSettings& settings, const std::string& path, const PictureC
 // else "Ambervale".
 void ChooseBranding(AppSettings& settings, const PictureCheck& pictureLoads);
 
-// Writes every saved field into the file's text, keeping its other lines;
-// DataFolder only when it was read.
+// Writes every saved field into the file's text, keeping its other lines: the
+// 23 keys, then each optional key that is in use; DataFolder only when it was
+// read.
 void StoreSettings(const AppSettings& settings, ProfileFile& file);
+
+// An optional key is in use once it is set: the file holds it, or the field
+// differs from the key's default.
+bool OptionalKeyInUse(const AppSettings& settings, const ProfileFile& file,
+                      const OptionalSettingKey& key);
 
 // Several programs may use one settings file at once (the window and scripts
 // of vell3-cli). Each change of the file is one turn: under the lock of
@@ -60,8 +68,8 @@ private:
 };
 
 // The fields of the sequences that number mailers, in the file's order
-// (SerialNum, MailerNum): the fields that AdoptSavedSequences brings up to
-// date.
+// (SerialNum, MailerNum, IMpbSerial): the fields that AdoptSavedSequences
+// brings up to date.
 const std::vector<std::string AppSettings::*>& SequenceFields();
 // The field's name as SeenSequenceValues and the headless tool know it.
 std::string SequenceFieldName(std::string AppSettings::*field);

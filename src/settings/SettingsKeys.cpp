@@ -39,4 +39,15 @@ const std::array<SettingKey, kSettingKeyCount>& SettingKeys() {
     return keys;
 }
 
+const std::array<OptionalSettingKey, kOptionalSettingKeyCount>& OptionalSettingKeys() {
+    using S = AppSettings;
+    static const std::array<OptionalSettingKey, kOptionalSettingKeyCount> keys = {{
+        {"Values", "LabelFormat", "LabelFormat", &S::LabelFormat, kLabelFormatLegacy},
+        {"Values", "MailerID", "MailerID", &S::MailerID, ""},
+        {"Values", "ServiceType", "ServiceType", &S::ServiceType, ""},
+        {"Values", "IMpbSerial", "IMpbSerial", &S::IMpbSerial, ""},
+    }};
+    return keys;
+}
+
 } // namespace vell3

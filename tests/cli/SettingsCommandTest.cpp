@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <map>
+#include <string>
+#include <vector>
 
 namespace vell3::test {
 namespace {
@@ -93,6 +96,98 @@ TEST(SettingsCommand, ReadsHandWrittenFileInAnyLetterCase) {
     EXPECT_EQ(fields["AlignLeftRight"], "16");
     EXPECT_EQ(fields["AlignTopBottom"], "0");
     EXPECT_EQ(fields["AddressFolder"], "/srv/addresses");
+}
+
+TEST(SettingsCommand, ShowsTheLabelStandardKeysOnlyOnceTheFileHoldsThem) {
+    struct Case {
+        const char* values;
+        const char* shown; // the lines after the 23 keys of every file
+    };
+    const Case cases[] = {
+        {"SerialNum=00000041\r\n", ""},
+        {"LabelFormat=IMpb\r\nMailerID=902358909\r\nServiceType=071\r\nIMpbSerial=0003840\r\n",
+         "LabelFormat=IMpb\nMailerID=902358909\nServiceType=071\nIMpbSerial=0003840\n"},
+        // Only the keys the file holds; one written back to legacy stays shown.
+        {"labelformat=Legacy\r\n", "LabelFormat=Legacy\n"},
+    };
+    for (const Case& c : cases) {
+        TempFolder config;
+        WriteFile(config.File("vell3.ini"),
+                  std::string("[Values]\r\n") + c.values + "[System Path]\r\nDefault=/srv/a\r\n");
+        const CliResult result = RunCli({"settings"}, config.Path());
+        ASSERT_EQ(result.status, 0) << result.err;
+        const std::string tail = std::string("AddressFolder=/srv/a\n") + c.shown;
+        const std::size_t at = result.out.find("BarCodeApp=1\n");
+        ASSERT_NE(at, std::string::npos) << result.out;
+        EXPECT_EQ(result.out.substr(at + 13), tail) << c.values;
+    }
+}
+
+// --set changes the label standard's keys (and MailerNum) and writes them,
+// as the Mailer Number dialog's choice is kept; a form number is taken as
+// typed or scanned.
+TEST(SettingsCommand, SetWritesTheLabelStandardsKeys) {
+    TempFolder config;
+    WriteFile(config.File("vell3.ini"), "[Values]\r\nPrintBarCode=0\r\n");
+    const CliResult result =
+        RunCli({"settings", "--set", "labelformat=impb", "--set",
+                "MailerNum=420627049207190235890900038403", "--set", "MailerID=123456", "--set",
+                "ServiceType=071", "--set", "IMpbSerial=0000012345"},
+               config.Path());
+    ASSERT_EQ(result.status, 0) << result.err;
+    auto fields = Fields(result.out);
+    EXPECT_EQ(fields["LabelFormat"], "IMpb");
+    EXPECT_EQ(fields["MailerNum"], "9207190235890900038403");
+    EXPECT_EQ(fields["MailerID"], "123456");
+    EXPECT_EQ(fields["ServiceType"], "071");
+    EXPECT_EQ(fields["IMpbSerial"], "0000012345");
+    // Read back from the file.
+    EXPECT_EQ(Fields(RunCli({"settings"}, config.Path()).out), fields);
+}
+
+TEST(SettingsCommand, SetRefusesValuesThatBuildNoNumberAndWritesNothing) {
+    struct Case {
+        std::vector<std::string> sets;
+        std::string message; // what standard error begins with
+    };
+    const Case cases[] = {
+        {{"LabelFormat=Modern"}, "LabelFormat=Modern: the label standard is Legacy or IMpb.\n"},
+        {{"MailerID=12345"}, "MailerID=12345 in "},
+        {{"MailerID=902358909", "IMpbSerial=0000012345"}, "IMpbSerial=0000012345 in "},
+        {{"ServiceType=71"}, "ServiceType=71 in "},
+        {{"LabelFormat=IMpb", "MailerNum=9589 0710 5270 0123 4567 82"},
+         "MailerNum=9589 0710 5270 0123 4567 82: The check digit of the form number is wrong: "
+         "compare the number with the form.\n"},
+        {{"MailerNum=123"}, "MailerNum=123: a legacy mailer number has 20 digits.\n"},
+        // Pre-printed mode: the standard switched without the pad's number.
+        {{"LabelFormat=IMpb"}, "MailerNum=71000000000000000000 in "},
+    };
+    for (const Case& c : cases) {
+        TempFolder config;
+        const std::string before = "[Values]\r\nPrintBarCode=0\r\n";
+        WriteFile(config.File("vell3.ini"), before);
+        std::vector<std::string> args{"settings"};
+        for (const std::string& set : c.sets) {
+            args.insert(args.end(), {"--set", set});
+        }
+        const CliResult result = RunCli(args, config.Path());
+        EXPECT_EQ(result.status, 1) << c.message;
+        EXPECT_EQ(result.err.substr(0, c.message.size()), c.message);
+        EXPECT_EQ(result.out, "");
+        EXPECT_EQ(ReadFile(config.File("vell3.ini")), before) << c.message;
+    }
+}
+
+TEST(SettingsCommand, SetOfAnotherKeyOrWithoutValueIsAUsageError) {
+    TempFolder config;
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"settings", "--set", "CustID=12-345-6789"},
+          std::vector<std::string>{"settings", "--set", "MailerID"},
+          std::vector<std::string>{"settings", "--set"}}) {
+        const CliResult result = RunCli(args, config.Path());
+        EXPECT_EQ(result.status, 2) << args.back();
+        EXPECT_FALSE(std::filesystem::exists(config.File("vell3.ini")));
+    }
 }
 
 TEST(SettingsCommand, FirstSaveWritesAllKeysInTheirSectionsAndCase) {

@@ -7,6 +7,7 @@
 #include "SettingsFile.h"
 #include "UserError.h"
 
+#include <algorithm>
 #include <memory>
 
 namespace vell3::mailing {
@@ -179,6 +180,87 @@ TEST_F(BarCodeJobTest, ACountOfZeroPrintsNothing) {
     EXPECT_EQ(Run("0").printed, 0);
     EXPECT_TRUE(pages_.empty());
     EXPECT_TRUE(messages_.empty());
+}
+
+// IMpb labels: the Mailer ID's serial, saved as IMpbSerial before each label
+// goes on paper; the legacy serial is left alone.
+class ImpbBarCodeJobTest : public BarCodeJobTest {
+protected:
+    void SetUp() override {
+        BarCodeJobTest::SetUp();
+        settings_.LabelFormat = kLabelFormatImpb;
+        settings_.MailerID = "902358909";
+        settings_.ServiceType = "071";
+        settings_.IMpbSerial = "0003839";
+        SaveSettings(settings_, SettingsPath());
+    }
+    void ConfirmImpb(const std::string& serial) {
+        saved_ = SequenceSnapshot::Of(settings_);
+        settings_.IMpbSerial = serial;
+    }
+};
+
+TEST_F(ImpbBarCodeJobTest, LabelsCarryTheImpbNumbersEachSavedFirst) {
+    ConfirmImpb("0003840");
+    std::vector<std::string> savedAtBegin;
+    JobCallbacks callbacks;
+    callbacks.error = [this](const std::string& message) { messages_.push_back(message); };
+    callbacks.labelPrinted = [this](const std::string& serial) { serials_.push_back(serial); };
+    const BarCodeRunResult result = RunPrintBarCodes(
+        settings_, saved_, "2", SettingsPath(),
+        [&] {
+            auto page = std::make_shared<test::ObservedPage>();
+            page->onBegin = [&] { savedAtBegin.push_back(SavedValue("IMpbSerial")); };
+            pages_.push_back(page);
+            return page;
+        },
+        callbacks);
+    EXPECT_EQ(result.printed, 2);
+    EXPECT_EQ(serials_, (std::vector<std::string>{"0003840", "0003841"}));
+    EXPECT_EQ(savedAtBegin, serials_);
+    const char* grouped[] = {"9207 1902 3589 0900 0384 03", "9207 1902 3589 0900 0384 10"};
+    ASSERT_EQ(pages_.size(), 2u);
+    for (std::size_t i = 0; i < pages_.size(); ++i) {
+        EXPECT_EQ(pages_[i]->Symbols().size(), 2u);
+        const auto texts = pages_[i]->Texts();
+        EXPECT_TRUE(std::any_of(texts.begin(), texts.end(), [&](const RecordingPage::Item& t) {
+            return t.text == grouped[i];
+        })) << grouped[i];
+    }
+    EXPECT_EQ(SavedValue("IMpbSerial"), "0003841");
+    EXPECT_EQ(SavedValue("SerialNum"), "00000041");
+    EXPECT_TRUE(messages_.empty());
+}
+
+TEST_F(ImpbBarCodeJobTest, RefusalsPrintNothing) {
+    const struct {
+        const char* mailerId;
+        const char* serviceType;
+        const char* serial; // the serial before the command, offered stepped or as it is
+        std::string message;
+    } cases[] = {
+        {"", "071", "0003839", kImpbNotSetUpMessage},
+        {"902358909", "", "0003839", kImpbNotSetUpMessage},
+        // The last serial: the command can offer only the serial as it is,
+        // which is never printed again.
+        {"902358909", "071", "9999999",
+         "The IMpb serials of this Mailer ID are used up: the next label would repeat a number "
+         "already printed."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        settings_.MailerID = c.mailerId;
+        settings_.ServiceType = c.serviceType;
+        settings_.IMpbSerial = c.serial;
+        SaveSettings(settings_, SettingsPath());
+        ConfirmImpb(c.serial);
+        messages_.clear();
+        pages_.clear();
+        EXPECT_EQ(Run("2").printed, 0);
+        EXPECT_TRUE(pages_.empty());
+        EXPECT_EQ(messages_, std::vector<std::string>{c.message});
+        EXPECT_EQ(SavedValue("IMpbSerial"), c.serial);
+    }
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "PrintJob.h"
 #include "LockHolder.h"
 #include "MailingTestSupport.h"
+#include "PrintMessages.h"
 #include "SettingsFile.h"
 
 #include <chrono>
@@ -358,6 +359,149 @@ TEST_F(PrintJobTest, ARunOfEntriesLogsOneRowEachInOrder) {
     }
     EXPECT_EQ(LoggedField("sentname0"), (std::vector<std::string>{"Ann", "Bob", "Cy"}));
     EXPECT_EQ(SavedValue("SerialNum"), "00000044");
+}
+
+// IMpb numbers ----------------------------------------------------------------
+
+class ImpbPrintJobTest : public PrintJobTest {
+protected:
+    void SetUp() override {
+        PrintJobTest::SetUp();
+        settings_.MailerID = "902358909";
+        settings_.ServiceType = "071";
+        settings_.IMpbSerial = "0003839";
+        SaveSettings(settings_, SettingsPath());
+    }
+    void UseImpb() {
+        settings_.LabelFormat = kLabelFormatImpb;
+        SaveSettings(settings_, SettingsPath());
+    }
+};
+
+// The label serial is kept before the page begins; the log keeps the 22
+// digits whole, while the user is shown them grouped.
+TEST_F(ImpbPrintJobTest, BarcodeModeStepsTheImpbSerialAndLogsTheWholeNumber) {
+    UseImpb();
+    std::string serialAtBegin;
+    page_.onBegin = [&] { serialAtBegin = SavedValue("IMpbSerial"); };
+    PrintContext context = Context();
+    const PrintResult result = RunPrintCommand(context, Entry(), page_);
+    EXPECT_EQ(result.outcome, PrintOutcome::Printed);
+    EXPECT_EQ(result.groupedNumber, "9207 1902 3589 0900 0384 03");
+    EXPECT_EQ(serialAtBegin, "0003840");
+    EXPECT_EQ(SavedValue("SerialNum"), "00000041");
+    EXPECT_EQ(printed_, std::vector<std::string>{"9207 1902 3589 0900 0384 03"});
+    EXPECT_EQ(LoggedField("mailernum"), std::vector<std::string>{"9207190235890900038403"});
+}
+
+// Pre-printed IMpb forms: the 22-digit number steps whole, the way Increment says.
+TEST_F(ImpbPrintJobTest, PrePrintedModeFollowsTheFormNumbers) {
+    settings_.PrintBarCode = false;
+    settings_.MailerNum = "9589071052700123456781";
+    UseImpb();
+    PrintContext context = Context();
+    ASSERT_EQ(RunPrintCommand(context, Entry(), page_).outcome, PrintOutcome::Printed);
+    settings_.Increment = false;
+    ASSERT_EQ(RunPrintCommand(context, Entry(), page_).outcome, PrintOutcome::Printed);
+    EXPECT_EQ(LoggedField("mailernum"),
+              (std::vector<std::string>{"9589071052700123456798", "9589071052700123456781"}));
+    EXPECT_EQ(SavedValue("MailerNum"), "9589071052700123456781");
+}
+
+// A recipient the label cannot be routed to is refused before a number is
+// used, also when the standard was switched in the dialog.
+TEST_F(ImpbPrintJobTest, ARecipientZipTheLabelCannotCarryIsRefusedFirst) {
+    for (const bool switchedInDialog : {false, true}) {
+        SCOPED_TRACE(switchedInDialog);
+        settings_.LabelFormat = switchedInDialog ? kLabelFormatLegacy : kLabelFormatImpb;
+        settings_.ShowMailerBeforePrint = switchedInDialog;
+        SaveSettings(settings_, SettingsPath());
+        const std::string fileBefore = tables::test::ReadFileBytes(SettingsPath());
+        PrintContext context = Context();
+        context.callbacks.confirmMailerNumber = [](AppSettings& settings) {
+            settings.LabelFormat = kLabelFormatImpb;
+            return true;
+        };
+        MailerEntry entry = Entry();
+        entry.zip = "0213";
+        messages_.clear();
+        const PrintResult result = RunPrintCommand(context, entry, page_);
+        EXPECT_EQ(result.outcome, PrintOutcome::Refused);
+        EXPECT_EQ(result.refusal, PrintRefusal::RecipientZipNotValid);
+        EXPECT_EQ(messages_, std::vector<std::string>{ImpbRecipientZipMessage("0213")});
+        EXPECT_EQ(settings_.IMpbSerial, "0003839");
+        EXPECT_EQ(tables::test::ReadFileBytes(SettingsPath()), fileBefore);
+        EXPECT_TRUE(page_.Events().empty());
+    }
+}
+
+TEST_F(ImpbPrintJobTest, ALabelWithoutMailerIdOrServiceTypeIsRefusedAndTold) {
+    for (std::string AppSettings::*unset : {&AppSettings::MailerID, &AppSettings::ServiceType}) {
+        settings_.MailerID = "902358909";
+        settings_.ServiceType = "071";
+        settings_.*unset = "";
+        UseImpb();
+        const std::string fileBefore = tables::test::ReadFileBytes(SettingsPath());
+        PrintContext context = Context();
+        messages_.clear();
+        const PrintResult result = RunPrintCommand(context, Entry(), page_);
+        EXPECT_EQ(result.outcome, PrintOutcome::Refused);
+        EXPECT_EQ(result.refusal, PrintRefusal::ImpbNotSetUp);
+        EXPECT_EQ(messages_, std::vector<std::string>{kImpbNotSetUpMessage});
+        EXPECT_EQ(tables::test::ReadFileBytes(SettingsPath()), fileBefore);
+        EXPECT_TRUE(page_.Events().empty());
+    }
+}
+
+// 80 dots per inch give a narrow bar of 12.5 or 25 mils: refused before a
+// number is used, where a legacy label still prints.
+TEST_F(ImpbPrintJobTest, APageWithoutADotWidthForTheNarrowBarIsRefusedFirst) {
+    UseImpb();
+    const std::string fileBefore = tables::test::ReadFileBytes(SettingsPath());
+    RecordingPage coarse(80, 80);
+    PrintContext context = Context();
+    const PrintResult result = RunPrintCommand(context, Entry(), coarse);
+    EXPECT_EQ(result.outcome, PrintOutcome::Refused);
+    EXPECT_EQ(result.refusal, PrintRefusal::ResolutionNotValid);
+    EXPECT_EQ(messages_, std::vector<std::string>{
+                             "An IMpb barcode cannot be printed at 80 dots per inch: no whole "
+                             "number of dots gives its narrow bar a width of 13 to 21 thousandths "
+                             "of an inch."});
+    EXPECT_EQ(tables::test::ReadFileBytes(SettingsPath()), fileBefore);
+    EXPECT_TRUE(coarse.Events().empty());
+
+    settings_.LabelFormat = kLabelFormatLegacy;
+    EXPECT_EQ(RunPrintCommand(context, Entry(), coarse).outcome, PrintOutcome::Printed);
+}
+
+// A switch of the standard in the dialog: the other standard's next number is
+// printed, unless the user also set that standard's number, which is then the
+// user's choice; the legacy serial stays where it was.
+TEST_F(ImpbPrintJobTest, AStandardSwitchedInTheDialogPrintsItsNextOrChosenNumber) {
+    settings_.ShowMailerBeforePrint = true;
+    SaveSettings(settings_, SettingsPath());
+    PrintContext context = Context();
+    context.callbacks.confirmMailerNumber = [](AppSettings& settings) {
+        settings.LabelFormat = kLabelFormatImpb;
+        return true;
+    };
+    ASSERT_EQ(RunPrintCommand(context, Entry(), page_).outcome, PrintOutcome::Printed);
+    EXPECT_EQ(printed_.back(), "9207 1902 3589 0900 0384 03");
+    context.callbacks.confirmMailerNumber = [](AppSettings& settings) {
+        settings.IMpbSerial = "0000500";
+        return true;
+    };
+    ASSERT_EQ(RunPrintCommand(context, Entry(), page_).outcome, PrintOutcome::Printed);
+    EXPECT_EQ(SavedValue("IMpbSerial"), "0000500");
+    context.callbacks.confirmMailerNumber = [](AppSettings& settings) {
+        settings.LabelFormat = kLabelFormatLegacy;
+        return true;
+    };
+    ASSERT_EQ(RunPrintCommand(context, Entry(), page_).outcome, PrintOutcome::Printed);
+    EXPECT_EQ(printed_.back(), kGrouped42);
+    EXPECT_EQ(SavedValue("SerialNum"), "00000042");
+    EXPECT_EQ(SavedValue("IMpbSerial"), "0000500");
+    EXPECT_EQ(SavedValue("LabelFormat"), "Legacy");
 }
 
 } // namespace

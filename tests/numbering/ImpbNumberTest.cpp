@@ -291,38 +291,6 @@ INSTANTIATE_TEST_SUITE_P(
                       SerialCase{"", "0003840", +1, ImpbError::MailerIdDigits},
                       SerialCase{"123456789", "0003840", +1, ImpbError::MailerIdFirstDigit}));
 
-TEST(GroupImpbNumber, GroupsFoursFromTheLeft) {
-    EXPECT_EQ(GroupImpbNumber("9207190235890900038403"), "9207 1902 3589 0900 0384 03");
-    EXPECT_EQ(GroupImpbNumber("71123456789000000423"), "7112 3456 7890 0000 0423");
-    EXPECT_EQ(GroupImpbNumber("12345"), "1234 5");
-    EXPECT_EQ(GroupImpbNumber(""), "");
-}
-
-TEST(KindOfLabelNumber, TellsTheStandardFromTheShape) {
-    const struct {
-        const char* stored;
-        LabelNumberKind kind;
-    } cases[] = {
-        {"71123456789000000423", LabelNumberKind::Legacy},
-        {"7112 3456 7890 0000 0423", LabelNumberKind::Legacy},
-        {"7112 3456 7890 0000 0423 ", LabelNumberKind::Legacy}, // padded as in a table
-        {"71123456789000000424", LabelNumberKind::Legacy},      // the check digit is not read
-        {"9207190235890900038403", LabelNumberKind::Impb},
-        {"9207 1902 3589 0900 0384 03", LabelNumberKind::Impb},
-        {" 9207190235890900038403  ", LabelNumberKind::Impb},
-        {"", LabelNumberKind::Other},
-        {"7112345678900000042", LabelNumberKind::Other},         // 19 digits
-        {"920719023589090003840", LabelNumberKind::Other},       // 21 digits
-        {"92071902358909000384031", LabelNumberKind::Other},     // 23 digits
-        {"92071 902 3589 0900 0384 03", LabelNumberKind::Other}, // not the grouping
-        {"9207-1902-3589-0900-0384-03", LabelNumberKind::Other},
-        {"9207 1902 3589 0900 0384 0X", LabelNumberKind::Other},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(KindOfLabelNumber(c.stored), c.kind) << '"' << c.stored << '"';
-    }
-}
-
 TEST(ImpbErrorMessage, IsTheUsersTextForEveryError) {
     const struct {
         ImpbError error;

@@ -120,5 +120,90 @@ TEST(SequenceSnapshot, PutsTheThreeValuesBack) {
     EXPECT_EQ(s.MailerNum, "71000000000000000000");
 }
 
+AppSettings ImpbBarcode(const char* mailerId, const char* serial) {
+    AppSettings s = BarcodeMode("00000041");
+    s.LabelFormat = "IMpb";
+    s.MailerID = mailerId;
+    s.ServiceType = "071";
+    s.IMpbSerial = serial;
+    return s;
+}
+
+TEST(AdvanceMailerNumber, ImpbBarcodeModeStepsTheImpbSerialAndNotTheLegacyOne) {
+    AppSettings s = ImpbBarcode("902358909", "0003840");
+    AdvanceMailerNumber(s);
+    EXPECT_EQ(s.IMpbSerial, "0003841");
+    EXPECT_EQ(s.SerialNum, "00000041");
+    StepBackMailerNumber(s);
+    EXPECT_EQ(s.IMpbSerial, "0003840");
+
+    // No label printed yet: the first serial is 1, as wide as the Mailer ID
+    // requires.
+    AppSettings first = ImpbBarcode("123456", "");
+    AdvanceMailerNumber(first);
+    EXPECT_EQ(first.IMpbSerial, "0000000001");
+
+    // Without a Mailer ID the serial's width is not known: nothing steps.
+    AppSettings unset = ImpbBarcode("", "");
+    AdvanceMailerNumber(unset);
+    StepBackMailerNumber(unset);
+    EXPECT_EQ(unset.IMpbSerial, "");
+}
+
+TEST(AdvanceMailerNumber, TheImpbSerialNeverWraps) {
+    AppSettings s = ImpbBarcode("902358909", "9999999");
+    try {
+        AdvanceMailerNumber(s);
+        ADD_FAILURE() << "wrapped to " << s.IMpbSerial;
+    } catch (const UserError& error) {
+        EXPECT_EQ(std::string(error.what()),
+                  "The IMpb serials of this Mailer ID are used up: the next label would repeat a "
+                  "number already printed.");
+    }
+    EXPECT_EQ(s.IMpbSerial, "9999999");
+
+    // Confirming a serial of all zeros from the menu cannot step back.
+    s.IMpbSerial = "0000000";
+    EXPECT_THROW(StepBackMailerNumber(s), UserError);
+    EXPECT_EQ(s.IMpbSerial, "0000000");
+}
+
+TEST(AdvanceMailerNumber, PrePrintedImpbFormsStepAllTwentyOneDigitsAsIncrementSays) {
+    AppSettings up = PrePrinted("9589071052700123456781", true);
+    up.LabelFormat = "IMpb";
+    AdvanceMailerNumber(up);
+    EXPECT_EQ(up.MailerNum, "9589071052700123456798");
+    StepBackMailerNumber(up);
+    EXPECT_EQ(up.MailerNum, "9589071052700123456781");
+
+    // Counting down across a carry: nothing forced, nothing shortened.
+    AppSettings down = PrePrinted("9589071100000000000004", false);
+    down.LabelFormat = "IMpb";
+    AdvanceMailerNumber(down);
+    EXPECT_EQ(down.MailerNum, "9589071099999999999992");
+    StepBackMailerNumber(down);
+    EXPECT_EQ(down.MailerNum, "9589071100000000000004");
+
+    // A 20-digit legacy number is no IMpb form number.
+    AppSettings legacy = PrePrinted("71123456789000000423", true);
+    legacy.LabelFormat = "IMpb";
+    EXPECT_THROW(AdvanceMailerNumber(legacy), UserError);
+    EXPECT_EQ(legacy.MailerNum, "71123456789000000423");
+}
+
+TEST(SequenceSnapshot, PutsTheImpbValuesBackToo) {
+    AppSettings s = ImpbBarcode("902358909", "0003840");
+    const auto saved = SequenceSnapshot::Of(s);
+    AdvanceMailerNumber(s);
+    s.LabelFormat = "Legacy";
+    s.MailerID = "123456";
+    s.ServiceType = "999";
+    saved.RestoreInto(s);
+    EXPECT_EQ(s.LabelFormat, "IMpb");
+    EXPECT_EQ(s.MailerID, "902358909");
+    EXPECT_EQ(s.ServiceType, "071");
+    EXPECT_EQ(s.IMpbSerial, "0003840");
+}
+
 } // namespace
 } // namespace vell3

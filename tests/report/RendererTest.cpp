@@ -344,6 +344,28 @@ TEST_F(RendererPdf, CutsWideValuesAndFallsBackForMissingCharacters) {
               (std::set<std::string>{"LiberationSans", "DejaVuSans"}));
 }
 
+// The log keeps an IMpb number as its 22 digits; the reports show it grouped,
+// and a legacy number as it was stored.
+TEST_F(RendererPdf, MailerNumbersAreShownGrouped) {
+    const ReportProject project = ReportProject::Parse(
+        R"({"format": "Vell3 reports 1", "reports": {"R": {"page": {"margins": {"left": 36, "top": 36,
+        "right": 36, "bottom": 36}}, "detail": {"height": 20, "items": [
+        {"text": "<{number:name}>", "x": 0, "y": 0}]}}}})",
+        {});
+    MemoryRows rows(std::vector<std::map<QString, QString>>{
+        {{QStringLiteral("name"), QStringLiteral("9207190235890900038403  ")}},
+        {{QStringLiteral("name"), QStringLiteral("7112 3456 7890 0000 0423 ")}},
+        {{QStringLiteral("name"), QStringLiteral("no number")}}});
+    ReportRenderer renderer(*project.Find(QStringLiteral("R")), rows, {}, {});
+    const std::string pdf = Path("numbers.pdf");
+    ASSERT_TRUE(WriteReportPdf(renderer, QString::fromStdString(pdf)));
+    const std::string text = PdfText(pdf);
+    for (const char* shown :
+         {"<9207 1902 3589 0900 0384 03>", "<7112 3456 7890 0000 0423>", "<no number>"}) {
+        EXPECT_NE(text.find(shown), std::string::npos) << shown << " in " << text;
+    }
+}
+
 TEST(RendererFields, ARowFieldTheRowsLackIsADefinitionError) {
     const ReportProject project = ReportProject::Parse(
         R"({"format": "Vell3 reports 1", "reports": {"R": {"page": {"margins": {"left": 36, "top": 36,

@@ -108,6 +108,13 @@ INSTANTIATE_TEST_SUITE_P(
                                            "[{\"text\": \"{field:zip}\", \"x\": 0, \"y\": 0}]}"),
             "report \"R\", pageHeader, item 1: {field:zip} is only known in the detail band."},
         DamageCase{
+            "number in a header",
+            WithDetail("{\"height\": 12}",
+                       ", \"pageHeader\": {\"height\": 20, \"items\": "
+                       "[{\"text\": \"{number:mailernum}\", \"x\": 0, \"y\": 0}]}"),
+            "report \"R\", pageHeader, item 1: {number:mailernum} is only known in the detail "
+            "band."},
+        DamageCase{
             "right without width",
             WithDetail("{\"height\": 12, \"items\": [{\"text\": \"a\", \"x\": 0, \"y\": 0, "
                        "\"align\": \"right\"}]}"),

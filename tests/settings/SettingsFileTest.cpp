@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <csignal>
 #include <filesystem>
+#include <sstream>
 
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -241,6 +242,87 @@ TEST(DataFolderKey, ReplacesTheWritableFolderOnlyWhenPresentAndKeepsTheFileAsItW
         again.LocalDataFolder = s.LocalDataFolder;
         LoadSettings(again, path, kNoPicture);
         EXPECT_EQ(again.DataFolder, s.DataFolder);
+    }
+}
+
+TEST(ImpbKeys, AreReadWithTheirDefaultsAndWrittenOnlyOnceSet) {
+    const struct {
+        const char* content;
+        void (*change)(AppSettings&);
+        const char* savedValues; // the [Values] keys after MailerNum, as saved
+    } cases[] = {
+        // Never used: the 23 keys and nothing more.
+        {"", [](AppSettings&) {}, ""},
+        {"[Values]\nSerialNum=00000041\n", [](AppSettings& s) { s.SerialNum = "00000042"; }, ""},
+        // Set by the user: written after the 23, in their order.
+        {"", [](AppSettings& s) { s.LabelFormat = "IMpb"; }, "LabelFormat=IMpb\n"},
+        {"",
+         [](AppSettings& s) {
+             s.MailerID = "902358909";
+             s.ServiceType = "071";
+             s.IMpbSerial = "0003840";
+         },
+         "MailerID=902358909\nServiceType=071\nIMpbSerial=0003840\n"},
+        // Once in the file, a key stays, also at its default value.
+        {"[Values]\nLabelFormat=IMpb\nMailerID=902358909\n",
+         [](AppSettings& s) { s.LabelFormat = "Legacy"; },
+         "LabelFormat=Legacy\nMailerID=902358909\n"},
+        {"[Values]\nServiceType=\n", [](AppSettings&) {}, "ServiceType=\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.content);
+        test::TempFolder folder;
+        const std::string path = folder.File("vell3.ini");
+        test::WriteFile(path, c.content);
+        AppSettings s;
+        s.ProgramFolder = "/opt/vell3/";
+        LoadSettings(s, path, kNoPicture);
+        c.change(s);
+        SaveSettings(s, path);
+        const std::string written = test::ReadFile(path);
+        // The optional keys' lines, in file order (keys the file held stay
+        // where they were; new ones follow the 23).
+        std::string optional;
+        std::istringstream lines(written);
+        for (std::string line; std::getline(lines, line);) {
+            for (const OptionalSettingKey& key : OptionalSettingKeys()) {
+                if (line.starts_with(std::string(key.key) + "=")) {
+                    optional += line + "\n";
+                }
+            }
+        }
+        EXPECT_EQ(optional, c.savedValues) << written;
+        const auto keys = std::count(written.begin(), written.end(), '=');
+        EXPECT_EQ(keys, 23 + std::count(optional.begin(), optional.end(), '=')) << written;
+        if (c.content[0] == '\0') {
+            EXPECT_NE(written.find("MailerNum=71000000000000000000\n" + optional + "\n"),
+                      std::string::npos)
+                << written;
+        }
+
+        AppSettings again;
+        again.ProgramFolder = s.ProgramFolder;
+        LoadSettings(again, path, kNoPicture);
+        for (const OptionalSettingKey& key : OptionalSettingKeys()) {
+            EXPECT_EQ(again.*key.field, s.*key.field) << key.key;
+        }
+    }
+}
+
+TEST(ImpbKeys, MissingKeysMeanTheLegacyStandardAndNothingSet) {
+    const AppSettings s = Load("[values]\nmailerid=123456\n");
+    EXPECT_EQ(s.LabelFormat, "Legacy");
+    EXPECT_FALSE(UsesImpbNumbers(s));
+    EXPECT_EQ(s.MailerID, "123456");
+    EXPECT_EQ(s.ServiceType, "");
+    EXPECT_EQ(s.IMpbSerial, "");
+    for (const char* value : {"IMpb", "impb", "IMPB"}) {
+        EXPECT_TRUE(UsesImpbNumbers(Load(std::string("[Values]\nLabelFormat=") + value + "\n")))
+            << value;
+    }
+    for (const char* value : {"Legacy", "", "IMpb2", " "}) {
+        EXPECT_FALSE(UsesImpbNumbers(Load(std::string("[Values]\nLabelFormat=") + value + "\n")))
+            << value;
     }
 }
 
