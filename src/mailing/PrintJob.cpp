@@ -2,6 +2,7 @@
 
 #include "EngineError.h"
 #include "MailerSequence.h"
+#include "SequenceReservation.h"
 #include "SequenceSettingsCheck.h"
 #include "SequenceStep.h"
 #include "UserError.h"
@@ -38,6 +39,15 @@ PrintResult RunPrintCommand(PrintContext& context, const MailerEntry& entry, Pri
         context.callbacks.Tell(message);
         return PrintResult{PrintOutcome::Refused, refusal, {}};
     };
+    // The Mailer Number dialog shows the number that follows the last one
+    // printed, not the last one a run reserved.
+    if (context.reservation != nullptr && settings.ShowMailerBeforePrint) {
+        try {
+            context.reservation->GiveBack();
+        } catch (const UserError& error) {
+            return refuse(PrintRefusal::SequenceNotSaved, error.what());
+        }
+    }
     // The number shown and printed follows the steps other programs saved.
     RefreshSequences(settings, context.settingsFile);
     if (const auto problem = MailerSettingsProblem(settings, context.settingsFile)) {
@@ -73,8 +83,16 @@ PrintResult RunPrintCommand(PrintContext& context, const MailerEntry& entry, Pri
     // on paper: after a crash, a kill or a power cut a later run never prints
     // the same number again. A refused write prints nothing.
     try {
-        StepSequence(settings, context.settingsFile, sequence, chosen,
-                     [&](const std::string& message) { context.callbacks.Inform(message); });
+        std::optional<std::string> reserved;
+        if (context.reservation != nullptr && chosen) {
+            context.reservation->GiveBack();
+        } else if (context.reservation != nullptr) {
+            reserved = context.reservation->Take(settings, sequence);
+        }
+        if (!reserved) {
+            StepSequence(settings, context.settingsFile, sequence, chosen,
+                         [&](const std::string& message) { context.callbacks.Inform(message); });
+        }
     } catch (const UserError& error) {
         return refuse(PrintRefusal::SequenceNotSaved, error.what());
     }
