@@ -39,16 +39,8 @@ PrintResult RunPrintCommand(PrintContext& context, const MailerEntry& entry, Pri
         context.callbacks.Tell(message);
         return PrintResult{PrintOutcome::Refused, refusal, {}};
     };
-    // The Mailer Number dialog shows the number that follows the last one
-    // printed, not the last one a run reserved.
-    if (context.reservation != nullptr && settings.ShowMailerBeforePrint) {
-        try {
-            context.reservation->GiveBack();
-        } catch (const UserError& error) {
-            return refuse(PrintRefusal::SequenceNotSaved, error.what());
-        }
-    }
-    // The number shown and printed follows the steps other programs saved.
+    // The number shown and printed follows the steps other programs saved
+    // (within a run's reservation, the number after the last one taken).
     RefreshSequences(settings, context.settingsFile);
     if (const auto problem = MailerSettingsProblem(settings, context.settingsFile)) {
         return refuse(PrintRefusal::SettingNotValid, *problem);
@@ -83,6 +75,8 @@ PrintResult RunPrintCommand(PrintContext& context, const MailerEntry& entry, Pri
     // on paper: after a crash, a kill or a power cut a later run never prints
     // the same number again. A refused write prints nothing.
     try {
+        // A number the user chose is stepped on its own, after the numbers
+        // the run reserved are handed back.
         std::optional<std::string> reserved;
         if (context.reservation != nullptr && chosen) {
             context.reservation->GiveBack();
