@@ -2,6 +2,7 @@
 
 #include "AddressTable.h"
 #include "PdfRunPage.h"
+#include "SequenceReservation.h"
 #include "TTzDbf.h"
 #include "UserError.h"
 
@@ -30,6 +31,9 @@ MassPrintResult RunMassPrint(tables::TTzDbf& table, PrintContext& context, Print
     table.First();
     moved();
     while (!table.Eof()) {
+        if (context.reservation != nullptr) {
+            context.reservation->Expect(total - result.printed);
+        }
         if (steps.keepGoing && !steps.keepGoing(result.printed + 1, total)) {
             result.end = MassPrintEnd::Cancelled;
             return result;
@@ -77,13 +81,18 @@ bool WriteAndLog(PdfRunPage& pdf, PrintContext& context, HeldLogRows& held,
     return true;
 }
 
-// The context's rows held for the life of the run.
+// The context's rows held, and its numbers reserved, for the life of the run.
 class HoldingRows {
 public:
-    HoldingRows(PrintContext& context, HeldLogRows& held) : context_(context) {
+    HoldingRows(PrintContext& context, HeldLogRows& held, SequenceReservation& reservation)
+        : context_(context) {
         context_.heldRows = &held;
+        context_.reservation = &reservation;
     }
-    ~HoldingRows() { context_.heldRows = nullptr; }
+    ~HoldingRows() {
+        context_.heldRows = nullptr;
+        context_.reservation = nullptr;
+    }
     HoldingRows(const HoldingRows&) = delete;
     HoldingRows& operator=(const HoldingRows&) = delete;
 
@@ -99,7 +108,10 @@ MassPrintResult RunMassPrintToPdf(tables::TTzDbf& table, PrintContext& context, 
     HeldLogRows held;
     MassPrintResult result;
     try {
-        const HoldingRows holding(context, held);
+        // The numbers not printed go back before the document is written;
+        // should that fail, they stay skipped.
+        SequenceReservation reservation(context.settingsFile);
+        const HoldingRows holding(context, held, reservation);
         result = RunMassPrint(table, context, pdf, steps, dialog);
     } catch (...) {
         // The mailers printed before the failure go into the file too; the

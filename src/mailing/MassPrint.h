@@ -72,14 +72,15 @@ MassPrintResult RunMassPrint(tables::TTzDbf& table, PrintContext& context, Print
                              const MassPrintSteps& steps, MailerNumberDialog dialog);
 
 // Mass Print into one PDF file at `path` and `dpi`: the run's mailers become
-// its pages, and the file is written whole when the run ends (also when it
-// stopped early, with the mailers printed until then). Their log rows wait for
-// the file and are appended only once it is written, so that the log never
-// holds a mailer whose page does not exist; each mailer is told as printed
-// then. A file that cannot be written logs nothing and is told with the
-// numbers of the mailers lost (their numbers are not used again); the run ends
-// Failed with nothing printed. An error that leaves the run is passed on after
-// the pages printed until then are written and logged.
+// its pages. Their numbers are kept in the settings file in one step before
+// the first page (SequenceReservation), not one step per mailer; those not
+// printed are handed back when the run ends. The file is written whole when the run ends (also when
+// it stopped early, with the mailers printed until then). Their log rows wait for the file and are
+// appended only once it is written, so that the log never holds a mailer whose page does not exist;
+// each mailer is told as printed then. A file that cannot be written logs nothing and is told with
+// the numbers of the mailers lost (their numbers are not used again); the run ends Failed with
+// nothing printed. An error that leaves the run is passed on after the pages printed until then are
+// written and logged.
 MassPrintResult RunMassPrintToPdf(tables::TTzDbf& table, PrintContext& context, const QString& path,
                                   int dpi, const MassPrintSteps& steps, MailerNumberDialog dialog);
 

@@ -5,6 +5,7 @@
 #include "LabelNumberText.h"
 #include "MailerSequence.h"
 #include "PrintMessages.h"
+#include "SequenceReservation.h"
 #include "SequenceSettingsCheck.h"
 #include "SequenceStep.h"
 #include "UserError.h"
@@ -44,7 +45,8 @@ PrintResult RunPrintCommand(PrintContext& context, const MailerEntry& entry, Pri
         context.callbacks.Tell(message);
         return PrintResult{PrintOutcome::Refused, refusal, {}};
     };
-    // The number shown and printed follows the steps other programs saved.
+    // The number shown and printed follows the steps other programs saved
+    // (within a run's reservation, the number after the last one taken).
     RefreshSequences(settings, context.settingsFile);
     if (const auto problem = MailerSettingsProblem(settings, context.settingsFile)) {
         return refuse(PrintRefusal::SettingNotValid, *problem);
@@ -126,8 +128,18 @@ PrintResult RunPrintCommand(PrintContext& context, const MailerEntry& entry, Pri
     // on paper: after a crash, a kill or a power cut a later run never prints
     // the same number again. A refused write prints nothing.
     try {
-        StepSequence(settings, context.settingsFile, *sequence, chosen,
-                     [&](const std::string& message) { context.callbacks.Inform(message); });
+        // A number the user chose is stepped on its own, after the numbers
+        // the run reserved are handed back.
+        std::optional<std::string> reserved;
+        if (context.reservation != nullptr && chosen) {
+            context.reservation->GiveBack();
+        } else if (context.reservation != nullptr) {
+            reserved = context.reservation->Take(settings, *sequence);
+        }
+        if (!reserved) {
+            StepSequence(settings, context.settingsFile, *sequence, chosen,
+                         [&](const std::string& message) { context.callbacks.Inform(message); });
+        }
     } catch (const UserError& error) {
         return refuse(PrintRefusal::SequenceNotSaved, error.what());
     }

@@ -13,6 +13,10 @@
 #include <string>
 #include <vector>
 
+namespace vell3 {
+class SequenceReservation;
+}
+
 namespace vell3::mailing {
 
 // The log rows of mailers whose pages go into one document that is written
@@ -35,6 +39,8 @@ struct PrintContext {
     std::chrono::milliseconds logLockWait = log::kAppendLockWait;
     // Set for a run into one document: the rows wait there (see LogHeldRows).
     HeldLogRows* heldRows = nullptr;
+    // Set for a run into one document: its numbers are reserved together.
+    SequenceReservation* reservation = nullptr;
 };
 
 enum class PrintOutcome {

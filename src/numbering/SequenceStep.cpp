@@ -113,6 +113,75 @@ std::string StepSequence(AppSettings& settings, const std::string& settingsFile,
     }
 }
 
+ReservedNumbers ReserveSequence(AppSettings& settings, const std::string& settingsFile,
+                                const StoredSequence& sequence, std::uint32_t count) {
+    if (count == 0 || (sequence.sharing != DeskSharing::None && SharesDataFolder(settings))) {
+        return {};
+    }
+    const SettingsFileTurn turn(settingsFile);
+    ProfileFile file = ProfileFile::Read(settingsFile);
+    std::vector<std::string> values;
+    for (const auto field : SequenceFields()) {
+        values.push_back(settings.*field);
+    }
+    const auto seen = settings.SeenSequenceValues;
+    try {
+        AdoptSavedSequences(settings, file);
+        if (const auto problem = sequence.problem != nullptr
+                                     ? sequence.problem(settings, settingsFile)
+                                     : std::optional<std::string>()) {
+            throw UserError(*problem);
+        }
+        ReservedNumbers reserved{settings.*sequence.field, {}};
+        std::vector<std::string>& numbers = reserved.numbers;
+        numbers.reserve(count);
+        std::string last = reserved.before;
+        while (numbers.size() < count) {
+            try {
+                last = sequence.next(settings, last);
+            } catch (const UserError&) {
+                if (numbers.empty()) {
+                    throw;
+                }
+                break;
+            }
+            numbers.push_back(last);
+        }
+        settings.*sequence.field = numbers.back();
+        WriteSettingsInTurn(settings, file, settingsFile, turn);
+        return reserved;
+    } catch (...) {
+        for (std::size_t i = 0; i < values.size(); ++i) {
+            settings.*SequenceFields()[i] = values[i];
+        }
+        settings.SeenSequenceValues = seen;
+        throw;
+    }
+}
+
+void GiveBackSequence(AppSettings& settings, const std::string& settingsFile,
+                      const StoredSequence& sequence, const std::string& reservedEnd,
+                      const std::string& lastUsed) {
+    const SettingsFileTurn turn(settingsFile);
+    ProfileFile file = ProfileFile::Read(settingsFile);
+    // Seen as the reservation left the file: whatever the file says now is
+    // another program's step when it differs.
+    settings.*sequence.field = reservedEnd;
+    settings.SeenSequenceValues[SequenceFieldName(sequence.field)] = reservedEnd;
+    AdoptSavedSequences(settings, file);
+    if (settings.*sequence.field != reservedEnd || lastUsed == reservedEnd) {
+        return;
+    }
+    settings.*sequence.field = lastUsed;
+    try {
+        WriteSettingsInTurn(settings, file, settingsFile, turn);
+    } catch (...) {
+        settings.*sequence.field = reservedEnd;
+        settings.SeenSequenceValues[SequenceFieldName(sequence.field)] = reservedEnd;
+        throw;
+    }
+}
+
 void SaveSettingsAndChoice(AppSettings& settings, const std::string& settingsFile) {
     const SettingsFileTurn turn(settingsFile);
     ProfileFile file = ProfileFile::Read(settingsFile);

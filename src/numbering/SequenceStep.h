@@ -2,9 +2,11 @@
 
 #include "AppSettings.h"
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace vell3 {
 
@@ -57,6 +59,33 @@ using SequenceNotice = std::function<void(const std::string& message)>;
 std::string StepSequence(AppSettings& settings, const std::string& settingsFile,
                          const StoredSequence& sequence, const std::optional<std::string>& chosen,
                          const SequenceNotice& notice = {});
+
+// Numbers handed out together, and the value the sequence had before them.
+struct ReservedNumbers {
+    std::string before;
+    std::vector<std::string> numbers;
+};
+
+// For a run that makes one document: the numbers of up to `count` mailers
+// handed out as one step, as StepSequence hands out one (the file keeps the
+// last of them before any goes on paper), so that the run makes one durable
+// write instead of one per mailer. Fewer when the sequence cannot step that
+// far (the next step then says why); none when the desks sharing a DataFolder
+// settle each serial one at a time (the caller then steps as usual). The
+// field then holds the last number reserved. Throws UserError as
+// StepSequence does and leaves the field as it was.
+ReservedNumbers ReserveSequence(AppSettings& settings, const std::string& settingsFile,
+                                const StoredSequence& sequence, std::uint32_t count);
+
+// After such a run: the numbers reserved and not printed are handed back,
+// so that the settings file says `lastUsed` again (the last number taken, or
+// the one before the reservation), unless another program stepped the
+// sequence since the file said `reservedEnd`: then the numbers stay skipped
+// and the field takes the file's value. Throws UserError when the file
+// cannot be written (the numbers then stay skipped, never reused).
+void GiveBackSequence(AppSettings& settings, const std::string& settingsFile,
+                      const StoredSequence& sequence, const std::string& reservedEnd,
+                      const std::string& lastUsed);
 
 // SaveSettings for a program whose user may have set a serial in a dialog
 // without printing since (the window at its close, `vell3-cli settings

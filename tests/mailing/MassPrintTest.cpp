@@ -159,6 +159,73 @@ TEST_F(MassPrintTest, IntoOnePdfAFileNotWrittenLogsNothing) {
     EXPECT_EQ(SavedValue("SerialNum"), "00000044");
 }
 
+// Into one PDF the run's numbers are kept in the settings file in one step
+// before the first page (no page exists until the file is written), and the
+// numbers not printed are handed back at the end. A number the user chooses
+// in the dialog is kept on its own, as Print keeps it.
+struct ReservedRunCase {
+    const char* name;
+    int cancelBefore;         // the mailer whose keepGoing says no (0: none)
+    const char* chosenSecond; // the number typed for the second mailer ("" none)
+    std::vector<std::string> savedBeforeEachMailer;
+    std::vector<std::string> logged;
+    const char* savedAtTheEnd;
+};
+
+class MassPrintReservation : public MassPrintTest,
+                             public ::testing::WithParamInterface<ReservedRunCase> {};
+
+TEST_P(MassPrintReservation, NumbersKeptOnceAndTheRestHandedBack) {
+    const ReservedRunCase& c = GetParam();
+    PrintContext context = Context();
+    context.callbacks.printed = [this](const std::string& grouped) { printed_.push_back(grouped); };
+    int asked = 0;
+    context.callbacks.confirmMailerNumber = [&](AppSettings& settings) {
+        if (++asked == 2 && *c.chosenSecond != '\0') {
+            settings.SerialNum = c.chosenSecond;
+        }
+        return true;
+    };
+    MassPrintSteps steps = Steps();
+    std::vector<std::string> savedBefore;
+    steps.keepGoing = [&](std::uint32_t mailer, std::uint32_t) {
+        savedBefore.push_back(SavedValue("SerialNum"));
+        return static_cast<int>(mailer) != c.cancelBefore;
+    };
+    RunMassPrintToPdf(table_, context, QString::fromStdString(PathOf("run.pdf")), 72, steps,
+                      kAsTheWindowRuns);
+    EXPECT_EQ(savedBefore, c.savedBeforeEachMailer);
+    EXPECT_EQ(LoggedField("mailernum"), c.logged);
+    EXPECT_EQ(SavedValue("SerialNum"), c.savedAtTheEnd);
+    EXPECT_EQ(context.settings.SerialNum, c.savedAtTheEnd);
+    EXPECT_EQ(context.reservation, nullptr);
+    EXPECT_TRUE(messages_.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, MassPrintReservation,
+    ::testing::Values(ReservedRunCase{"Whole",
+                                      0,
+                                      "",
+                                      {"00000041", "00000044", "00000044"},
+                                      {"7112 3456 7890 0000 0423", "7112 3456 7890 0000 0430",
+                                       "7112 3456 7890 0000 0447"},
+                                      "00000044"},
+                      ReservedRunCase{"CancelledAfterOne",
+                                      2,
+                                      "",
+                                      {"00000041", "00000044"},
+                                      {"7112 3456 7890 0000 0423"},
+                                      "00000042"},
+                      ReservedRunCase{"NumberChosenForTheSecond",
+                                      0,
+                                      "00000100",
+                                      {"00000041", "00000044", "00000100"},
+                                      {"7112 3456 7890 0000 0423", "7112 3456 7890 0000 1000",
+                                       "7112 3456 7890 0000 1017"},
+                                      "00000101"}),
+    [](const ::testing::TestParamInfo<ReservedRunCase>& info) { return info.param.name; });
+
 // The dialog is shown at least before the first mailer of every run, and
 // before each further one until "Do not show" is ticked.
 TEST_F(MassPrintTest, DialogCancelledBeforeTheSecondMailer) {
