@@ -11,11 +11,13 @@
 #include "dialogs/U_PrintBarCode.h"
 
 #include <QCheckBox>
+#include <QFile>
 #include <QGroupBox>
 #include <QMenu>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTest>
+#include <QTextDocument>
 
 #include <functional>
 #include <memory>
@@ -585,6 +587,23 @@ private slots:
         QCOMPARE(settings.BarCodeLabelCount, confirm ? 3 : 0);
         QCOMPARE(settings.SerialNum, std::string("00000042"));
         QCOMPARE(settings.CustID, std::string("12-345-6789"));
+    }
+
+    // The help file explains both standards, why the legacy one is retired
+    // and what privately printed IMpb labels need.
+    void helpExplainsTheStandards() {
+        QFile file(QStringLiteral(VELL3_TEST_HELP));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QTextDocument document;
+        document.setHtml(QString::fromUtf8(file.readAll()));
+        const QString text = document.toPlainText().simplified();
+        for (const char* expected :
+             {"Two standards of label numbers: Legacy and IMpb", "22 January 2023",
+              "IMpb noncompliance fee", "9589 0710 5270 0123 4567 81", "scan the form's bar code",
+              "Mailer ID (6 or 9 digits", "USPS's approval of the printed form",
+              "electronic shipping file"}) {
+            QVERIFY2(text.contains(QString::fromLatin1(expected)), expected);
+        }
     }
 
     // ------------------------------------------------------ the BarCode's menu

@@ -29,15 +29,15 @@ constexpr int kHelpWidth = 385;
 constexpr int kBarcodeGroupHeight = 124;
 constexpr int kPreprintedGroupHeight = 150;
 constexpr int kGroupTop = 8;
-constexpr int kStandardHeight = 48;
+constexpr int kStandardHeight = 58;
 constexpr int kModeTop = kGroupTop + kStandardHeight + 6;
 constexpr int kButtonsGap = 8;
 constexpr int kButtonsHeight = 34;
 constexpr int kDontShowGrowth = 32;
 constexpr int kBarCodePanelHeight = 152;
 constexpr int kMailerNumPanelHeight = 200;
-constexpr int kImpbBarCodePanelHeight = 230;
-constexpr int kImpbFormPanelHeight = 150;
+constexpr int kImpbBarCodePanelHeight = 185;
+constexpr int kImpbFormPanelHeight = 130;
 
 // Room for a scanned form number: "420", a ZIP+4, a group separator and the
 // 22 digits, or the 22 digits in groups.

@@ -17,12 +17,15 @@
 #include <QVBoxLayout>
 #include <QValidator>
 
+#include <algorithm>
+
 namespace vell3 {
 
 namespace {
 
 constexpr int kWidth = 385;
 constexpr int kTypedCharacters = 1;
+constexpr int kImpbHelpPanelHeight = 185;
 
 // The number of labels: one typed character at most, while a value the spin
 // buttons reach (up to 1000) shows whole. Leaving the field (or Enter) brings
@@ -174,7 +177,11 @@ void TF_PrintBarCode::ShowStandard() {
     // The height follows what shows; the help panel has a height of its own.
     setMinimumHeight(0);
     setMaximumHeight(QWIDGETSIZE_MAX);
-    if (helpShown_) {
+    if (helpShown_ && impb) {
+        // The IMpb texts take more room than the legacy panel's height leaves.
+        panelImpb_->setMinimumHeight(kImpbHelpPanelHeight);
+        setFixedHeight(std::max(kHelpHeight, sizeHint().height()));
+    } else if (helpShown_) {
         setFixedHeight(kHelpHeight);
     } else {
         adjustSize();
