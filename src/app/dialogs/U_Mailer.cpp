@@ -267,9 +267,9 @@ void TF_Mailer::FillStandardFields(const AppSettings& values, bool impb) {
         editFormNum_->setText(number ? QString::fromStdString(GroupImpbNumber(number.Value()))
                                      : QString());
     } else {
-        const bool legacy = values.MailerNum.size() == kLegacyLabelNumberLength &&
-                            KindOfLabelNumber(values.MailerNum) == LabelNumberKind::Legacy;
-        editMailerNum_->setText(legacy ? QString::fromStdString(values.MailerNum) : QString());
+        // An IMpb form number would lose its last digits in the 20 positions.
+        const bool impbNumber = KindOfLabelNumber(values.MailerNum) == LabelNumberKind::Impb;
+        editMailerNum_->setText(impbNumber ? QString() : QString::fromStdString(values.MailerNum));
     }
 }
 
