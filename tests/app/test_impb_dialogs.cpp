@@ -589,6 +589,28 @@ private slots:
         QCOMPARE(settings.CustID, std::string("12-345-6789"));
     }
 
+    // File > Print Bar Codes shows the serial the settings file holds now,
+    // offers the switch of the standard, and Cancel keeps everything.
+    void printBarCodesShowsTheSavedSerial() {
+        MainFixture f;
+        QVERIFY(f.Start());
+        f.sandbox.WriteSettings(kQuietSettings + "SerialNum=00000050\n");
+        f.prompts.confirmAnswers = {true};
+        ModalDriver driver;
+        driver.Expect("TF_PrintBarCode", [](QDialog* d) {
+            QCOMPARE(Child<QLineEdit>(d, "editSerialNum")->text(), QStringLiteral("00000051"));
+            QVERIFY(Child<QRadioButton>(d, "rbImpb")->isEnabled());
+            Child<QRadioButton>(d, "rbImpb")->click();
+            TypeInto(Child<QLineEdit>(d, "editMailerID"), QStringLiteral("902358909"));
+            Click(d, "btnCancel");
+        });
+        f.window->findChild<QAction*>("MIPrintBarCodes")->trigger();
+        QVERIFY(driver.Done());
+        QCOMPARE(f.settings.SerialNum, std::string("00000050"));
+        QCOMPARE(f.settings.LabelFormat, std::string("Legacy"));
+        QCOMPARE(f.settings.MailerID, std::string());
+    }
+
     // The help file explains both standards, why the legacy one is retired
     // and what privately printed IMpb labels need.
     void helpExplainsTheStandards() {
