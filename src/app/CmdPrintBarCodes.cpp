@@ -2,8 +2,10 @@
 
 #include "BoxText.h"
 #include "JobPrompts.h"
+#include "LabelStandardSwitch.h"
 #include "MailerSequence.h"
 #include "Prompts.h"
+#include "SequenceStep.h"
 #include "WaitCursor.h"
 #include "dialogs/U_PrintBarCode.h"
 
@@ -17,7 +19,16 @@ mailing::BarCodeRunResult RunPrintBarCodesCommand(AppSettings& settings, Prompts
     if (!prompts.ConfirmYesNo(parent, QString::fromLatin1(kPrintBarCodesQuestion))) {
         return {};
     }
+    // The serial shown follows what other programs and desks saved since
+    // this one last read the file; a serial the user set stays.
+    try {
+        RefreshSequences(settings, settingsFile);
+    } catch (const std::exception& error) {
+        prompts.Error(parent, BoxText(error.what()));
+        return {};
+    }
     const SequenceSnapshot saved = SequenceSnapshot::Of(settings);
+    const AppSettings other = OtherStandardNext(settings);
     try {
         AdvanceMailerNumber(settings);
     } catch (const std::exception& error) {
@@ -25,6 +36,7 @@ mailing::BarCodeRunResult RunPrintBarCodesCommand(AppSettings& settings, Prompts
         return {};
     }
     TF_PrintBarCode dialog(settings, prompts, parent);
+    dialog.AllowStandardSwitch(other);
     if (dialog.exec() != QDialog::Accepted) {
         saved.RestoreInto(settings);
         return {};

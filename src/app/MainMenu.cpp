@@ -61,6 +61,10 @@ void BuildOptionsMenu(QMenuBar* bar) {
     AddItem(printOptions, "MIExtraLabel", QStringLiteral("&Extra Label"));
     QMenu* barCodes = AddSubmenu(options, "BarCodes1", QStringLiteral("&BarCode's"));
     AddRadioGroup(barCodes, {{"PrintBarCodeMI", "&Print"}, {"DontPrintBarCodeMI", "&Don't Print"}});
+    // The standard of the label numbers, beside the mode.
+    AddSeparator(barCodes, "N3");
+    AddRadioGroup(barCodes, {{"LegacyNumbersMI", "&Legacy Numbers (20 digits)"},
+                             {"ImpbNumbersMI", "&IMpb Numbers (22 digits)"}});
     QMenu* defaults = AddSubmenu(options, "defaultPostage1", QStringLiteral("&Default Postage"));
     AddItem(defaults, "SaveValues1", QStringLiteral("&Save Values"));
     QMenu* textFiles = AddSubmenu(options, "MINameAddressTextFiles",

@@ -10,6 +10,7 @@
 #include "dialogs/U_Align.h"
 #include "dialogs/U_ExtraLabel.h"
 
+#include <QMenu>
 #include <QUrl>
 
 namespace vell3 {
@@ -20,8 +21,32 @@ void ConnectShellCommands(TF_Main& window) {
     Prompts& prompts = window.UserPrompts();
 
     WireMenuAction(w, "MIExit", [w] { w->close(); });
-    WireMenuAction(w, "MailerNumber1",
-                   [&settings, &prompts, w] { RunMailerNumberCommand(settings, prompts, w); });
+    // The standard's radio mark follows the settings: a switch is made only
+    // once the Mailer Number dialog that asks for its fields is confirmed.
+    QAction* legacyNumbers = MenuAction(w, "LegacyNumbersMI");
+    QAction* impbNumbers = MenuAction(w, "ImpbNumbersMI");
+    const auto markStandard = [&settings, legacyNumbers, impbNumbers] {
+        (UsesImpbNumbers(settings) ? impbNumbers : legacyNumbers)->setChecked(true);
+    };
+    markStandard();
+    // Other commands' dialogs switch the standard too.
+    if (auto* barCodes = w->findChild<QMenu*>(QStringLiteral("BarCodes1"))) {
+        QObject::connect(barCodes, &QMenu::aboutToShow, w, markStandard);
+    }
+    WireMenuAction(w, "MailerNumber1", [&settings, &prompts, w, markStandard] {
+        RunMailerNumberCommand(settings, prompts, w, w->SettingsFile());
+        markStandard();
+    });
+    for (const bool impb : {false, true}) {
+        WireMenuAction(w, impb ? "ImpbNumbersMI" : "LegacyNumbersMI",
+                       [&settings, &prompts, w, markStandard, impb] {
+                           if (UsesImpbNumbers(settings) != impb) {
+                               RunMailerNumberCommand(settings, prompts, w, w->SettingsFile(),
+                                                      impb);
+                           }
+                           markStandard();
+                       });
+    }
     WireMenuAction(w, "YourNameAddress1", [w] { w->OpenSenderDialog(true); });
     WireMenuAction(w, "MIPrinterSetup", [w] { w->PrinterSetup(); });
     WireMenuAction(w, "MIPrinterAlignment", [&settings, w] {

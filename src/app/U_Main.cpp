@@ -218,7 +218,9 @@ void TF_Main::RunFirstShowPrompts() {
         OpenSenderDialog(false);
     }
     ShowSenderLines();
-    if (settings_.PrintBarCode && settings_.CustID == kUnsetCustomerId) {
+    // The DUNS customer ID numbers only legacy labels.
+    if (settings_.PrintBarCode && !UsesImpbNumbers(settings_) &&
+        settings_.CustID == kUnsetCustomerId) {
         prompts_.Information(this, QString::fromLatin1(kDunsReminder));
         TF_Mailer mailer(settings_, prompts_, false, this);
         mailer.exec();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AppSettings.h"
+#include "ImpbFields.h"
 
 #include <QDialog>
 
@@ -53,9 +54,17 @@ bool MaskedFieldsComplete(Prompts& prompts, QWidget* parent,
 // without, it only looks like a link.
 QFrame* MakeBarCodeHelpPanel(QWidget* dialog, Prompts* linkPrompts);
 
-// The Mailer Number dialog. Barcode mode edits the customer ID and the
-// identifier serial, pre-printed mode the 20-digit mailer number and the count
-// direction. Writes into the settings only on OK.
+// The hidden help panel `panelImpb` on IMpb numbers: with `labelFields` on the
+// fields of the office's own labels (Mailer ID, service type code, serial),
+// else on the number of a pre-printed form.
+QFrame* MakeImpbHelpPanel(QWidget* dialog, bool labelFields);
+
+// The Mailer Number dialog. It shows which standard numbers the labels
+// (legacy or IMpb) and the fields of that standard in the mode in force:
+// barcode mode the customer ID and identifier serial, or the Mailer ID,
+// service type code and IMpb serial; pre-printed mode the 20-digit mailer
+// number, or the 22-digit number of an IMpb form, and the count direction.
+// Writes into the settings only on OK.
 class TF_Mailer : public QDialog {
     Q_OBJECT
 public:
@@ -63,10 +72,24 @@ public:
     TF_Mailer(AppSettings& settings, Prompts& prompts, bool showDontShow,
               QWidget* parent = nullptr);
 
+    // The standard can be switched only when the caller can number from
+    // either: `other` holds the settings stepped as the other standard steps
+    // them, so its fields show that standard's next number. Without this
+    // call the standard in force shows, but cannot be changed.
+    void AllowStandardSwitch(const AppSettings& other);
+    // Shows the fields of a standard as if the user had chosen it.
+    void SelectStandard(bool impb);
+
     void accept() override;
 
 private:
     void ShowHelp();
+    void ShowStandard();
+    void PlaceHelp();
+    void SetTabOrder();
+    void FillStandardFields(const AppSettings& values, bool impb);
+    bool ImpbChosen() const;
+    bool AcceptImpb();
     QFrame* MakeMailerNumPanel();
 
     AppSettings& settings_;
@@ -74,12 +97,23 @@ private:
     bool barcodeMode_;
     bool showDontShow_;
     int baseHeight_ = 0;
+    bool helpShown_ = false;
+    // The IMpb serial field started empty: no IMpb label was printed yet.
+    bool impbSerialStartedEmpty_ = false;
 
+    QGroupBox* rgLabelFormat_ = nullptr;
+    QRadioButton* rbLegacy_ = nullptr;
+    QRadioButton* rbImpb_ = nullptr;
     QGroupBox* gbPrintBarcode_ = nullptr;
     QLineEdit* editCustID_ = nullptr;
     QLineEdit* editSerialNum_ = nullptr;
+    QGroupBox* gbImpbBarcode_ = nullptr;
+    ImpbNumberEdits impbEdits_;
     QGroupBox* gbNoBarCode_ = nullptr;
+    QWidget* lblMailerNum_ = nullptr;
     QLineEdit* editMailerNum_ = nullptr;
+    QWidget* lblFormNum_ = nullptr;
+    QLineEdit* editFormNum_ = nullptr;
     QGroupBox* rgCountType_ = nullptr;
     QRadioButton* rbIncrement_ = nullptr;
     QRadioButton* rbDecrement_ = nullptr;
@@ -89,6 +123,7 @@ private:
     QPushButton* btnHelp_ = nullptr;
     QFrame* panelBarCode_ = nullptr;
     QFrame* panelMailerNum_ = nullptr;
+    QFrame* panelImpb_ = nullptr;
 };
 
 } // namespace vell3
