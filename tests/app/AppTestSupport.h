@@ -47,6 +47,10 @@ public:
     std::deque<QString> fileAnswers;
     bool acceptPrinterSetup = true;
     bool acceptOutputOptions = true;
+    // What the user chooses in Printer Setup or "Output Options" on the
+    // printer the dialog was given, when set.
+    std::function<void(QPrinter&)> printerSetupChoice;
+    std::function<void(QPrinter&)> outputOptionsChoice;
     QList<Call> calls;
     QList<QUrl> openedUrls;
 
@@ -91,15 +95,21 @@ public:
         Record({QStringLiteral("AskThreeWay"), title, message, captions});
         return Pop(threeWayAnswers, 2);
     }
-    bool PrinterSetup(QWidget*, QPrinter&) override {
+    bool PrinterSetup(QWidget*, QPrinter& printer) override {
         Record({QStringLiteral("PrinterSetup"), {}, {}, {}});
+        if (printerSetupChoice) {
+            printerSetupChoice(printer);
+        }
         return acceptPrinterSetup;
     }
-    bool OutputOptions(QWidget*, QPrinter&, int pageCount) override {
+    bool OutputOptions(QWidget*, QPrinter& printer, int pageCount) override {
         Record({QStringLiteral("OutputOptions"),
                 QStringLiteral("Output Options"),
                 QString::number(pageCount),
                 {}});
+        if (outputOptionsChoice) {
+            outputOptionsChoice(printer);
+        }
         return acceptOutputOptions;
     }
     void OpenUrl(const QUrl& url) override { openedUrls.append(url); }
