@@ -70,10 +70,11 @@ QString TextFileCommands::ChooseFileToRead(const char* filter) {
                                  QtFileFilter(QString::fromLatin1(filter)));
 }
 
-QString TextFileCommands::ChooseFileToWrite(const std::string& proposedName, const char* filter) {
+QString TextFileCommands::ChooseFileToWrite(const std::string& proposedName, const char* filter,
+                                            Prompts::ExistingFile existing) {
     return prompts_.SaveFileName(window_, QString::fromLatin1(kSaveTitle),
                                  StartingFolder() + QLatin1Char('/') + Q(proposedName),
-                                 QtFileFilter(QString::fromLatin1(filter)));
+                                 QtFileFilter(QString::fromLatin1(filter)), existing);
 }
 
 addresses::ProgressCallback
@@ -114,7 +115,10 @@ void TextFileCommands::ImportNameAddressFile() {
         const QString textFile = CompletedOpenName(chosenText, QString::fromLatin1(kTextExtension));
         const addresses::NameAddressImport import(S(textFile));
         const QString chosenDatabase =
-            ChooseFileToWrite(addresses::ProposedDatabaseName(S(textFile)), kDatabaseFilter);
+            // An existing database gets the program's own question:
+            // overwrite, append or cancel.
+            ChooseFileToWrite(addresses::ProposedDatabaseName(S(textFile)), kDatabaseFilter,
+                              Prompts::ExistingFile::CommandDecides);
         ImportTarget target = ImportTarget::Create;
         const std::string database =
             S(WithDefaultExtension(chosenDatabase, QString::fromLatin1(kDatabaseExtension)));
@@ -172,8 +176,10 @@ void TextFileCommands::ExportNameAddressFile() {
     }
     try {
         addresses::NameAddressExport run(S(chosenDatabase));
-        const QString chosenText = ChooseFileToWrite(
-            addresses::ProposedTextFileName(S(chosenDatabase)), kExportSaveFilter);
+        // The export writes over an existing text file: the dialog asks.
+        const QString chosenText =
+            ChooseFileToWrite(addresses::ProposedTextFileName(S(chosenDatabase)), kExportSaveFilter,
+                              Prompts::ExistingFile::DialogAsks);
         if (chosenText.isEmpty()) {
             return;
         }

@@ -29,6 +29,16 @@ void CentreOnScreen(QWidget* window) {
     }
 }
 
+void SetTabOrderOf(std::initializer_list<QWidget*> widgets) {
+    QWidget* previous = nullptr;
+    for (QWidget* widget : widgets) {
+        if (previous != nullptr) {
+            QWidget::setTabOrder(previous, widget);
+        }
+        previous = widget;
+    }
+}
+
 void SetUpModalDialog(QDialog* dialog, const char* name, const QString& title) {
     dialog->setObjectName(QString::fromLatin1(name));
     dialog->setWindowTitle(title);

@@ -39,6 +39,9 @@ public:
         QString text;
         QStringList captions;
         bool underHourglass = false; // an override cursor stood when it showed
+        // A save dialog: the command, not the dialog, decides about an
+        // existing file.
+        bool commandDecides = false;
     };
 
     std::deque<int> threeWayAnswers;
@@ -51,6 +54,9 @@ public:
     // printer the dialog was given, when set.
     std::function<void(QPrinter&)> printerSetupChoice;
     std::function<void(QPrinter&)> outputOptionsChoice;
+    // The real open and save dialogs (named "OpenFileDialog" and
+    // "SaveFileDialog") instead of fileAnswers; the calls are still recorded.
+    bool realFileDialogs = false;
     QList<Call> calls;
     QList<QUrl> openedUrls;
 
@@ -72,19 +78,31 @@ public:
         Record({QStringLiteral("Confirm"), QStringLiteral("Confirm"), text, {}});
         return Pop(confirmThreeAnswers, Answer::Cancel);
     }
-    QString OpenFileName(QWidget*, const QString& title, const QString&, const QString&) override {
+    QString OpenFileName(QWidget* parent, const QString& title, const QString& folder,
+                         const QString& filter) override {
         Record({QStringLiteral("OpenFile"), title, {}, {}});
+        if (realFileDialogs) {
+            return WidgetPrompts().OpenFileName(parent, title, folder, filter);
+        }
         return Pop(fileAnswers, QString());
     }
-    QString OpenOrNewFileName(QWidget*, const QString& title, const QString& folder, const QString&,
-                              const QString&) override {
+    QString OpenOrNewFileName(QWidget* parent, const QString& title, const QString& folder,
+                              const QString& filter, const QString& defaultSuffix) override {
         Record({QStringLiteral("OpenFile"), title, folder, {}});
+        if (realFileDialogs) {
+            return WidgetPrompts().OpenOrNewFileName(parent, title, folder, filter, defaultSuffix);
+        }
         return Pop(fileAnswers, QString());
     }
     // The save dialog's call keeps the folder or file name it proposed as its text.
-    QString SaveFileName(QWidget*, const QString& title, const QString& proposed,
-                         const QString&) override {
-        Record({QStringLiteral("SaveFile"), title, proposed, {}});
+    QString SaveFileName(QWidget* parent, const QString& title, const QString& proposed,
+                         const QString& filter, ExistingFile existing) override {
+        Call call{QStringLiteral("SaveFile"), title, proposed, {}};
+        call.commandDecides = existing == ExistingFile::CommandDecides;
+        Record(std::move(call));
+        if (realFileDialogs) {
+            return WidgetPrompts().SaveFileName(parent, title, proposed, filter, existing);
+        }
         return Pop(fileAnswers, QString());
     }
     void Halted(QWidget*, const QString& text) override {

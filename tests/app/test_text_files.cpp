@@ -35,9 +35,9 @@ public:
         return ScriptedPrompts::OpenFileName(parent, title, folder, filter);
     }
     QString SaveFileName(QWidget* parent, const QString& title, const QString& folder,
-                         const QString& filter) override {
+                         const QString& filter, ExistingFile existing) override {
         fileCalls.append({title, folder, filter});
-        return ScriptedPrompts::SaveFileName(parent, title, folder, filter);
+        return ScriptedPrompts::SaveFileName(parent, title, folder, filter, existing);
     }
 };
 

@@ -79,6 +79,9 @@ TF_PrintBarCode::TF_PrintBarCode(AppSettings& settings, Prompts& prompts, QWidge
     layout->addLayout(fields);
     layout->addLayout(buttons);
     layout->addWidget(panelBarCode_, 1);
+    SetTabOrderOf({editCustID_, editSerialNum_, editNumLabels_,
+                   findChild<QPushButton*>(QStringLiteral("btnOK")),
+                   findChild<QPushButton*>(QStringLiteral("btnCancel")), btnHelp_});
     setFixedWidth(kWidth);
     adjustSize();
     setFixedHeight(sizeHint().height());
