@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QList>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPrinter>
@@ -20,6 +21,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QTreeView>
 #include <QUrl>
 
 #include <deque>
@@ -217,6 +219,41 @@ private:
     // Cleared when the dialog goes, so that the next one, perhaps at the same
     // address, counts as new.
     QPointer<QDialog> handled_;
+};
+
+// Chooses a file in Qt's own file dialog as the user does: once its folder
+// is listed, types the name and accepts. A question the dialog then asks of
+// its own is noted and answered No (the dialog stays open, and the
+// ModalDriver closes it as cancelled).
+class FileDialogChoice {
+public:
+    FileDialogChoice() {
+        watch_.setInterval(10);
+        QObject::connect(&watch_, &QTimer::timeout, [this] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                watch_.stop();
+                questions.append(box->text());
+                box->button(QMessageBox::No)->click();
+            }
+        });
+    }
+
+    void Choose(QDialog* dialog, const QString& name) {
+        auto* tree = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
+        QTRY_VERIFY(tree != nullptr && tree->model()->rowCount(tree->rootIndex()) > 0);
+        auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        QVERIFY(edit != nullptr);
+        edit->selectAll();
+        QTest::keyClicks(edit, name);
+        watch_.start();
+        dialog->accept();
+        watch_.stop();
+    }
+
+    QStringList questions;
+
+private:
+    QTimer watch_;
 };
 
 template <typename T> T* Child(QObject* parent, const char* name) {

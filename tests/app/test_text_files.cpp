@@ -218,6 +218,43 @@ private slots:
         }
     }
 
+    // In the real dialogs: choosing the existing database brings the
+    // program's own question only, never the save dialog's "replace it?";
+    // Export's save dialog, which writes over the file, keeps its question.
+    void existingDatabaseChosenInTheRealDialogs() {
+        WriteRows(InFolder("list.dbf"), kOldRows);
+        WriteText(InFolder("list.csv"), kTwoLines);
+        prompts_->realFileDialogs = true;
+        prompts_->threeWayAnswers = {2};
+        ModalDriver driver;
+        FileDialogChoice choice;
+        driver.Expect("OpenFileDialog",
+                      [&](QDialog* dialog) { choice.Choose(dialog, QStringLiteral("list.csv")); });
+        driver.Expect("SaveFileDialog",
+                      [&](QDialog* dialog) { choice.Choose(dialog, QStringLiteral("list.dbf")); });
+        Trigger("MIImport");
+        QVERIFY(driver.Done());
+        QCOMPARE(choice.questions, QStringList());
+        QCOMPARE(prompts_->Kinds(),
+                 (QStringList{"OpenFile", "SaveFile", "AskThreeWay", "Information"}));
+        QVERIFY(prompts_->calls[1].commandDecides);
+        QCOMPARE(ReadRows(InFolder("list.dbf")), kOldRows + kTwoRows);
+
+        WriteText(InFolder("list.txt"), "old\r\n");
+        driver.Expect("OpenFileDialog",
+                      [&](QDialog* dialog) { choice.Choose(dialog, QStringLiteral("list.dbf")); });
+        driver.Expect("SaveFileDialog",
+                      [&](QDialog* dialog) { choice.Choose(dialog, QStringLiteral("list.txt")); });
+        Trigger("MIExport");
+        QVERIFY(driver.Done());
+        QCOMPARE(choice.questions.size(), 1);
+        QVERIFY2(choice.questions[0].contains(QStringLiteral("already exists")),
+                 qPrintable(choice.questions[0]));
+        QVERIFY(!prompts_->calls.last().commandDecides);
+        // Answered No: the export was cancelled and the file stays.
+        QCOMPARE(ReadBytes(InFolder("list.txt")), QByteArray("old\r\n"));
+    }
+
     void anUnreadableFileIsAnErrorBeforeAnyQuestion() {
         prompts_->fileAnswers = {InFolder("gone.csv"), InFolder("gone.dbf")};
         Trigger("MIImport");
