@@ -264,6 +264,33 @@ template <typename T> T* Child(QObject* parent, const char* name) {
     return child;
 }
 
+// The named widget that holds the focus (a spin box or combo box for the
+// line edit inside it).
+inline QString FocusName() {
+    QWidget* widget = QApplication::focusWidget();
+    while (widget != nullptr &&
+           (widget->objectName().isEmpty() || widget->objectName().startsWith("qt_"))) {
+        widget = widget->parentWidget();
+    }
+    return widget != nullptr ? widget->objectName() : QString();
+}
+
+// The widgets Tab visits from the one that holds the focus, until it comes
+// round to it again.
+inline QStringList TabChain() {
+    const QString first = FocusName();
+    QStringList chain{first};
+    for (int step = 0; step < 40; ++step) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        const QString name = FocusName();
+        if (name == first) {
+            break;
+        }
+        chain.append(name);
+    }
+    return chain;
+}
+
 inline void Click(QObject* parent, const char* name) {
     QTest::mouseClick(Child<QPushButton>(parent, name), Qt::LeftButton);
 }

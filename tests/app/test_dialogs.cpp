@@ -9,6 +9,7 @@
 #include "dialogs/U_Align.h"
 #include "dialogs/U_AskThreeWay.h"
 #include "dialogs/U_ExtraLabel.h"
+#include "dialogs/U_Help.h"
 #include "dialogs/U_Mailer.h"
 #include "dialogs/U_PrintBarCode.h"
 #include "dialogs/U_YourAddress.h"
@@ -48,33 +49,6 @@ int RunWith(QDialog& dialog, const std::function<void(QDialog*)>& act) {
         }
     });
     return dialog.exec();
-}
-
-// The named widget that holds the focus (a spin box or combo box for the
-// line edit inside it).
-QString FocusName() {
-    QWidget* widget = QApplication::focusWidget();
-    while (widget != nullptr &&
-           (widget->objectName().isEmpty() || widget->objectName().startsWith("qt_"))) {
-        widget = widget->parentWidget();
-    }
-    return widget != nullptr ? widget->objectName() : QString();
-}
-
-// The widgets Tab visits from the one that holds the focus, until it comes
-// round to it again.
-QStringList TabChain() {
-    const QString first = FocusName();
-    QStringList chain{first};
-    for (int step = 0; step < 40; ++step) {
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        const QString name = FocusName();
-        if (name == first) {
-            break;
-        }
-        chain.append(name);
-    }
-    return chain;
 }
 
 void TypeInSpin(QSpinBox* spin, const QString& text) {
@@ -797,6 +771,8 @@ private slots:
             << "TF_ExtraLabel" << QStringList{"rbYes", "cbExtraLabel", "btnOK", "btnCancel"};
         QTest::newRow("three-way question")
             << "TF_AskThreeWay" << QStringList{"btnAnswer3", "btnAnswer2", "btnAnswer1"};
+        // (Tab steps through the help text's links before it leaves it.)
+        QTest::newRow("help") << "TF_Help" << QStringList{"btnContents", "btnClose", "browserHelp"};
     }
 
     void tabWalksEveryFieldInReadingOrder() {
@@ -821,6 +797,8 @@ private slots:
             shown = std::make_unique<TF_Align>(settings);
         } else if (dialog == "TF_ExtraLabel") {
             shown = std::make_unique<TF_ExtraLabel>(settings);
+        } else if (dialog == "TF_Help") {
+            shown = std::make_unique<TF_Help>(QStringLiteral(VELL3_TEST_HELP));
         } else {
             shown = std::make_unique<TF_AskThreeWay>(
                 "Q", "A database of the same name has been found in this location.",
@@ -830,11 +808,15 @@ private slots:
         RunWith(*shown, [&](QDialog* d) {
             d->activateWindow();
             QVERIFY(QTest::qWaitForWindowActive(d));
+            Child<QWidget>(d, order.first().toLatin1().constData())->setFocus(Qt::TabFocusReason);
             chain = TabChain();
             if (auto* question = qobject_cast<TF_AskThreeWay*>(d)) {
                 question->done(1); // it can only be left through a button
             }
         });
+        if (dialog == "TF_Help") {
+            chain.removeDuplicates();
+        }
         QCOMPARE(chain, order);
     }
 

@@ -349,6 +349,26 @@ private slots:
         QVERIFY(LogClosed());
     }
 
+    // Tab walks the preview's controls in reading order, the pages last.
+    void previewTabOrder() {
+        ShipDefinitions();
+        WriteLog(LogFile(), 20);
+        QStringList chain;
+        ModalDriver driver;
+        driver.Expect(QStringLiteral("ReportPreview"), [&](QDialog* dialog) {
+            dialog->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(dialog));
+            QCOMPARE(FocusName(), QStringLiteral("previewPages"));
+            chain = TabChain();
+            Click(dialog, "btnClose");
+        });
+        Action("miPreviewShort")->trigger();
+        QVERIFY(driver.Done());
+        QCOMPARE(chain, (QStringList{"previewPages", "btnFirstPage", "btnPriorPage", "editPage",
+                                     "btnNextPage", "btnLastPage", "btnZoomOut", "cbZoom",
+                                     "btnZoomIn", "btnPrint", "btnClose"}));
+    }
+
     void outputOptionsOffersThePrinterOnly() {
         WidgetPrompts prompts;
         QPrinter printer(QPrinter::HighResolution);
