@@ -4,6 +4,7 @@
 #include "TzNavigator.h"
 
 #include <QObject>
+#include <QSize>
 #include <QString>
 
 #include <functional>
@@ -80,6 +81,9 @@ public:
     // btnExit. False when an edit in hand could not be written.
     bool LeaveDatabaseMode();
     void ShowRecordPosition();
+    // The least size of the window that holds the recipient area in both
+    // its looks (plain and database), so that switching never resizes it.
+    QSize RoomForBothLooks();
     // Writes an edit of the current record that is still in hand; false when
     // the engine refused it (its warning was shown).
     bool PostPendingEdit();

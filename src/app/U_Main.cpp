@@ -156,6 +156,14 @@ TF_Main::TF_Main(AppSettings& settings, Prompts& prompts, MainSetup setup, QWidg
         field->installEventFilter(this);
     }
     addressDatabase_ = &ConnectAddressDatabaseCommands(*this);
+    // Room for the database fields from the start: leaving or entering
+    // database mode, or a record marked deleted, never resizes the window.
+    const QSize room = addressDatabase_->RoomForBothLooks();
+    setMinimumSize(room);
+    if (size().expandedTo(room) != size()) {
+        resize(size().expandedTo(room));
+        CentreOnScreen(this);
+    }
 }
 
 TF_Main::~TF_Main() {

@@ -134,7 +134,6 @@ QGroupBox* TF_Main::BuildRecipientGroup() {
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(btnPaste_);
     buttons->addWidget(btnClear_);
-    buttons->addWidget(labelDatabaseName_);
     buttons->addWidget(labelOrder_);
     buttons->addWidget(btnExit_);
     buttons->addStretch();

@@ -245,6 +245,107 @@ private slots:
         QCOMPARE(records.size(), how == "exit" ? 1 : 2);
     }
 
+    // The open database's name stands under the navigator, whole when it
+    // fits, its leading folders cut otherwise; it goes with database mode.
+    void databaseNameIsShown_data() {
+        QTest::addColumn<QStringList>("folders");
+        QTest::addColumn<bool>("cut");
+        QTest::newRow("short") << QStringList{} << false;
+        QTest::newRow("deep")
+            << QStringList{"customers", "north-region",   "ohio-offices",     "2026",
+                           "legal",     "certified-mail", "address-databases"}
+            << true;
+    }
+
+    void databaseNameIsShown() {
+        QFETCH(QStringList, folders);
+        QFETCH(bool, cut);
+        DatabaseFixture& f = *f_;
+        // A folder with a short path of its own: the sandbox's is too long to
+        // be shown whole.
+        const QTemporaryDir shortFolder(QStringLiteral("/tmp/v3-XXXXXX"));
+        QVERIFY(shortFolder.isValid());
+        const QString folder = shortFolder.path() + "/" + folders.join('/');
+        QVERIFY(QDir().mkpath(folder));
+        const QString path = QDir::cleanPath(folder + "/a.dbf");
+        f.OpenDatabase(path);
+        QVERIFY(f.InDatabaseMode());
+        QApplication::processEvents();
+
+        auto* label = f.Get<QLabel>("labelDatabaseName");
+        QVERIFY(label->isVisible());
+        const QString shown = label->text();
+        if (cut) {
+            QVERIFY2(shown.startsWith(".../"), qPrintable(shown));
+            QVERIFY(path.endsWith("/" + shown.mid(4)));
+        } else {
+            QCOMPARE(shown, path);
+        }
+        // All of it within the label, the label within the window, and
+        // nothing of the recipient's fields under it.
+        QVERIFY(label->fontMetrics().horizontalAdvance(shown) <= label->contentsRect().width());
+        QVERIFY(label->height() >= label->fontMetrics().height());
+        const QRect inWindow(label->mapTo(f.window.get(), QPoint(0, 0)), label->size());
+        QVERIFY(f.window->rect().contains(inWindow));
+        for (const char* name : {"tznavigator1", "labelOrder", "tzmemoAddress", "tzeditCity"}) {
+            auto* other = f.Get<QWidget>(name);
+            const QRect otherInWindow(other->mapTo(f.window.get(), QPoint(0, 0)), other->size());
+            QVERIFY2(!inWindow.intersects(otherInWindow), name);
+        }
+
+        f.Get<QPushButton>("btnExit")->click();
+        QVERIFY(label->isHidden());
+    }
+
+    // Entering and leaving database mode and a record's deleted mark leave the
+    // window's size as it was; the mark stands in the counter's place.
+    void windowKeepsItsSize() {
+        DatabaseFixture& f = *f_;
+        QVERIFY(MakeWithDbf(f.Path("del.dbf"), "db3"));
+        QApplication::processEvents();
+        const QSize size = f.window->size();
+        const int groupWidth = f.Get<QWidget>("GroupBox3")->width();
+        auto* mark = f.Get<QLabel>("labelDeleted");
+        auto* order = f.Get<QLabel>("labelOrder");
+        auto* navigator = f.Get<QWidget>("tznavigator1");
+
+        f.OpenDatabase(f.Path("del.dbf"));
+        QApplication::processEvents();
+        QVERIFY(f.InDatabaseMode());
+        QCOMPARE(f.window->size(), size);
+        QCOMPARE(f.Get<QWidget>("GroupBox3")->width(), groupWidth);
+
+        f.prompts.confirmAnswers = {true};
+        f.Press(TzNavigator::Delete);
+        QApplication::processEvents();
+        QVERIFY(f.Table().Deleted());
+        QVERIFY(mark->isVisible());
+        QVERIFY(!order->isVisible());
+        QVERIFY(mark->text().contains(QStringLiteral("1/2")));
+        QVERIFY(mark->text().contains(QStringLiteral("Marked deleted")));
+        QVERIFY(mark->width() <= navigator->width());
+        QCOMPARE(mark->x(), navigator->x());
+        QCOMPARE(f.window->size(), size);
+        QCOMPARE(f.Get<QWidget>("GroupBox3")->width(), groupWidth);
+
+        f.Press(TzNavigator::Next);
+        QApplication::processEvents();
+        QVERIFY(!mark->isVisible());
+        QVERIFY(order->isVisible());
+        QCOMPARE(f.Order(), QStringLiteral("2/2"));
+        QCOMPARE(f.window->size(), size);
+
+        f.Get<QPushButton>("btnExit")->click();
+        QApplication::processEvents();
+        QVERIFY(!f.InDatabaseMode());
+        QCOMPARE(f.window->size(), size);
+        QCOMPARE(f.Get<QWidget>("GroupBox3")->width(), groupWidth);
+
+        f.OpenDatabase(f.Path("del.dbf"));
+        QApplication::processEvents();
+        QCOMPARE(f.window->size(), size);
+    }
+
     void longPathIsCut() {
         DatabaseFixture& f = *f_;
         QString folder = f.sandbox.dir.path();
