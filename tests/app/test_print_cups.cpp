@@ -150,6 +150,33 @@ QStringList JobFaults(const JobExpected& job, const CupsJob& cups, const QString
     return faults;
 }
 
+// The default queue refuses new jobs for the life of this object, as
+// `cupsreject` leaves a queue an administrator stopped.
+class RefusingQueue {
+public:
+    RefusingQueue() : queue_(QPrinterInfo::defaultPrinterName()) {
+        QProcess tool;
+        tool.start(QStringLiteral("cupsreject"),
+                   {QStringLiteral("-r"), QStringLiteral("held for the test"), queue_});
+        refusing_ = tool.waitForFinished(30000) && tool.exitStatus() == QProcess::NormalExit &&
+                    tool.exitCode() == 0;
+    }
+    ~RefusingQueue() {
+        QProcess tool;
+        tool.start(QStringLiteral("cupsaccept"), {queue_});
+        tool.waitForFinished(30000);
+    }
+    RefusingQueue(const RefusingQueue&) = delete;
+    RefusingQueue& operator=(const RefusingQueue&) = delete;
+
+    bool Refusing() const { return refusing_; }
+    const QString& Queue() const { return queue_; }
+
+private:
+    QString queue_;
+    bool refusing_ = false;
+};
+
 } // namespace
 
 class PrintCupsTest : public QObject {
@@ -191,6 +218,52 @@ private slots:
         QCOMPARE(rows[0].toObject()["mailernum"].toString(),
                  QString::fromStdString(GroupLabelNumber(number.toStdString())));
         QCOMPARE(rows[0].toObject()["zip"].toString(), QStringLiteral("02134-1234"));
+        QVERIFY(engine.errors.empty());
+    }
+
+    // A queue that accepts no jobs: the window shows the scheduler's words,
+    // the mailer is not logged and the entry does not look printed; once the
+    // queue takes jobs again the next mailer prints and is logged.
+    void refusedJobIsShownAndNotLogged() {
+        QVERIFY2(!QPrinterInfo::defaultPrinterName().isEmpty(), "no default CUPS printer");
+        const EngineErrorRecorder engine;
+        MainFixture f;
+        QVERIFY(f.Start(kQuietSettings + "SerialNum=00000041\n"));
+        f.settings.ShowMailerBeforePrint = false;
+        f.Get<QPlainTextEdit>("memoAddress")->setPlainText(QStringLiteral("John Smith\n4 Elm Rd"));
+        f.TypeAndLeave("editCity", QStringLiteral("Boston"));
+        f.TypeAndLeave("editState", QStringLiteral("MA"));
+        f.Edit("editZip")->setText(QStringLiteral("021341234"));
+        const QString logPath = QString::fromStdString(f.window->ReportTableFile());
+        CupsJobs queue(QStringLiteral(VELL3_CUPS_OUT), QStringLiteral(VELL3_CUPS_SPOOL));
+        {
+            const RefusingQueue refusing;
+            QVERIFY(refusing.Refusing());
+            Click(f.window.get(), "btnPrint");
+            QCOMPARE(f.prompts.Kinds().size(), 1);
+            const QString shown = f.prompts.calls[0].text;
+            QVERIFY2(shown.contains(refusing.Queue()), qPrintable(shown));
+            QVERIFY2(shown.contains(QStringLiteral("not accepting jobs"), Qt::CaseInsensitive),
+                     qPrintable(shown));
+            QVERIFY(!f.window->EntryLooksPrinted());
+            bool ok = false;
+            const QJsonArray rows = ReadTableWithDbfread(logPath, &ok);
+            QVERIFY(!ok || rows.isEmpty());
+        }
+        f.prompts.calls.clear();
+        Click(f.window.get(), "btnPrint");
+        QCOMPARE(f.prompts.Kinds(), QStringList());
+        QVERIFY(f.window->EntryLooksPrinted());
+        const QList<CupsJob> jobs = queue.Take(1);
+        QCOMPARE(jobs.size(), 1);
+        const QString number = QString::fromStdString(BuildLabelNumber("123456789", "00000043"));
+        QCOMPARE(Code128InBand(jobs[0].printed, f.sandbox.dir.path(), 0, 990), QStringList{number});
+        bool ok = false;
+        const QJsonArray rows = ReadTableWithDbfread(logPath, &ok);
+        QVERIFY(ok);
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows[0].toObject()["mailernum"].toString(),
+                 QString::fromStdString(GroupLabelNumber(number.toStdString())));
         QVERIFY(engine.errors.empty());
     }
 
