@@ -2,6 +2,7 @@
 
 #include "AppHelpers.h"
 #include "Branding.h"
+#include "EngineError.h"
 #include "FileFilter.h"
 #include "MainMenu.h"
 #include "NameAddressExport.h"
@@ -52,6 +53,25 @@ QString Counted(uint64_t n, const char* one, const char* many) {
 QString CompletedOpenName(const QString& path, const QString& extension) {
     const QString completed = WithDefaultExtension(path, extension);
     return !QFileInfo::exists(path) && QFileInfo::exists(completed) ? completed : path;
+}
+
+// An overwrite needs the database alone: while another program has it open
+// the run stops before anything changed, and that is the import's error, not
+// a fault of the program. Every other engine error is reported as always.
+addresses::ImportResult RunImport(const addresses::NameAddressImport& import,
+                                  const std::string& database, ImportTarget target,
+                                  const addresses::ProgressCallback& progress) {
+    tables::EngineError refused;
+    try {
+        const tables::ReportingOff quiet;
+        return import.Into(database, target, progress);
+    } catch (const tables::EngineException& error) {
+        if (error.Error().number == tables::errors::kFileSharingViolation) {
+            throw;
+        }
+        refused = error.Error();
+    }
+    tables::RaiseEngineError(refused.number, refused.detail);
 }
 
 } // namespace
@@ -142,7 +162,7 @@ void TextFileCommands::ImportNameAddressFile() {
                 // The hourglass while a run without a progress window works.
                 const WaitCursor hourglass(progress ? WaitCursor::From::Later
                                                     : WaitCursor::From::Now);
-                result = import.Into(database, target, progress);
+                result = RunImport(import, database, target, progress);
             }
             progressWindow.reset();
             prompts_.Information(window_,

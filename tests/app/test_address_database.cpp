@@ -12,6 +12,9 @@
 
 #include <QCheckBox>
 #include <QProgressDialog>
+#include <QScreen>
+#include <QTextCursor>
+#include <QTextDocument>
 
 #include <QFileInfo>
 #include <QFontMetrics>
@@ -662,6 +665,46 @@ private slots:
         QCOMPARE(f.Order(), QStringLiteral("2/2"));
     }
 
+    // The progress window covers neither the recipient's fields, which show
+    // the address being printed, nor the Mailer Number dialog.
+    void massPrintProgressCoversNothing() {
+        DatabaseFixture& f = *f_;
+        QVERIFY(MakeWithDbf(f.Path("clear.dbf"), "db3"));
+        f.OpenDatabase(f.Path("clear.dbf"));
+        f.PrintInto(f.Path("clear.pdf"));
+        const auto onScreen = [](const QWidget* widget) {
+            return QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size());
+        };
+        QStringList overlaps;
+        int seen = 0;
+        const auto check = [&](QDialog* dialog) {
+            ++seen;
+            auto* progress = f.window->findChild<QProgressDialog*>("MassPrintProgress");
+            QVERIFY(progress != nullptr);
+            QVERIFY(progress->isVisible());
+            const QRect box = progress->frameGeometry();
+            QVERIFY(progress->screen()->availableGeometry().contains(box));
+            if (box.intersects(dialog->frameGeometry())) {
+                overlaps.append(QStringLiteral("the Mailer Number dialog"));
+            }
+            for (const char* name : {"tzmemoAddress", "tzeditCity", "tzeditState", "tzeditZip",
+                                     "labelOrder", "labelDatabaseName"}) {
+                if (box.intersects(onScreen(f.Get<QWidget>(name)))) {
+                    overlaps.append(QString::fromLatin1(name));
+                }
+            }
+            Click(dialog, "btnOK");
+        };
+        ModalDriver driver;
+        driver.Expect("TF_Mailer", check);
+        driver.Expect("TF_Mailer", check);
+        f.prompts.confirmAnswers = {true};
+        f.window->findChild<QAction*>("MIMassPrint")->trigger();
+        QVERIFY(driver.Done());
+        QCOMPARE(seen, 2);
+        QVERIFY2(overlaps.isEmpty(), qPrintable(overlaps.join(", ")));
+    }
+
     // Mass Print keeps Print's rule: each mailer goes to the printer under the
     // hourglass, while neither the Mailer Number dialog nor a box shows under
     // it, and none stays after the run. Here the second mailer is refused for
@@ -779,6 +822,107 @@ private slots:
         const QJsonArray records = Records(f.Path("open.dbf"));
         QCOMPARE(records.size(), 3);
         QCOMPARE(records[2].toObject().value("CITY").toString(), QStringLiteral("Kent"));
+    }
+
+    // An address of four lines shows whole in the recipient's memo, plain
+    // and in database mode, without scrolling.
+    void addressMemoShowsFourLines_data() {
+        QTest::addColumn<bool>("database");
+        QTest::newRow("plain") << false;
+        QTest::newRow("database") << true;
+    }
+
+    void addressMemoShowsFourLines() {
+        QFETCH(bool, database);
+        DatabaseFixture& f = *f_;
+        const QStringList lines{"Jane Q Public", "Acme Legal LLP", "Suite 1200", "400 Oak Avenue"};
+        QPlainTextEdit* memo = nullptr;
+        if (database) {
+            f.OpenDatabase(f.Path("four.dbf"));
+            f.TypeMemo(lines);
+            memo = f.Get<QPlainTextEdit>("tzmemoAddress");
+        } else {
+            memo = f.Get<QPlainTextEdit>("memoAddress");
+            memo->setFocus(Qt::TabFocusReason);
+            for (qsizetype i = 0; i < lines.size(); ++i) {
+                if (i > 0) {
+                    QTest::keyClick(memo, Qt::Key_Return);
+                }
+                QTest::keyClicks(memo, lines[i]);
+            }
+        }
+        QApplication::processEvents();
+        QCOMPARE(memo->toPlainText(), lines.join('\n'));
+        // The cursor stands at the end of the fourth line, the view where
+        // typing left it: the first line's top and the last one's bottom
+        // both lie within the view.
+        QTextCursor start(memo->document());
+        start.movePosition(QTextCursor::Start);
+        QTextCursor end(memo->document());
+        end.movePosition(QTextCursor::End);
+        const int height = memo->viewport()->height();
+        QVERIFY2(memo->cursorRect(start).top() >= 0,
+                 qPrintable(QString::number(memo->cursorRect(start).top())));
+        QVERIFY2(
+            memo->cursorRect(end).bottom() < height,
+            qPrintable(QStringLiteral("%1 of %2").arg(memo->cursorRect(end).bottom()).arg(height)));
+    }
+
+    // Overwrite needs the database alone. While another program has it open
+    // the import ends with its error, the program goes on, and the database
+    // and the other program's hold on it stay as they were.
+    void overwriteWhileAnotherProgramHasIt() {
+        DatabaseFixture& f = *f_;
+        QVERIFY(MakeWithDbf(f.Path("held.dbf"), "db3"));
+        f.OpenDatabase(f.Path("held.dbf"));
+        QFile text(f.Path("new.csv"));
+        QVERIFY(text.open(QIODevice::WriteOnly));
+        text.write("\"Dee Fox\",\"3 Ash Ct\",\"\",\"\",\"Kent\",\"OH\",\"44240\"\r\n");
+        text.close();
+        QList<int> exits;
+        f.window->SetExitHook([&](int code) { exits.append(code); });
+        const EngineErrorsHaltTheProgram halt(*f.window);
+        const auto overwrite = [&f] {
+            f.prompts.calls.clear();
+            f.prompts.fileAnswers = {f.Path("new.csv"), f.Path("held.dbf")};
+            f.prompts.threeWayAnswers = {1}; // Overwrite
+            f.window->findChild<QAction*>("MIImport")->trigger();
+        };
+        {
+            tables::TTzDbf other("TzDbfAddress");
+            addresses::ConfigureAddressTable(other);
+            other.SetDbfFileName(f.Path("held.dbf").toStdString());
+            other.Open();
+            overwrite();
+            QCOMPARE(exits, QList<int>());
+            QCOMPARE(f.prompts.Kinds(),
+                     (QStringList{"OpenFile", "SaveFile", "AskThreeWay", "Error"}));
+            const QString shown = f.prompts.calls.last().text;
+            QVERIFY2(shown.startsWith(QStringLiteral("Error on import: Error # 32 (File sharing "
+                                                     "violation)")),
+                     qPrintable(shown));
+            QVERIFY2(shown.contains(f.Path("held.dbf")), qPrintable(shown));
+            // The other program's table reads on.
+            QCOMPARE(other.RecCount(), 2);
+            other.Last();
+            QCOMPARE(QString::fromStdString(other.FieldAsString("city")), QStringLiteral("Akron"));
+        }
+        QVERIFY(f.InDatabaseMode());
+        QVERIFY(f.Table().Active());
+        QCOMPARE(f.Order(), QStringLiteral("1/2"));
+        const QJsonArray kept = Records(f.Path("held.dbf"));
+        QCOMPARE(kept.size(), 2);
+        QCOMPARE(kept[0].toObject().value("CITY").toString(), QStringLiteral("Dayton"));
+        QCOMPARE(kept[1].toObject().value("CITY").toString(), QStringLiteral("Akron"));
+
+        // Once the other program has let it go the same overwrite goes through.
+        overwrite();
+        QCOMPARE(f.prompts.calls.last().text, QStringLiteral("Import Done."));
+        const QJsonArray replaced = Records(f.Path("held.dbf"));
+        QCOMPARE(replaced.size(), 1);
+        QCOMPARE(replaced[0].toObject().value("CITY").toString(), QStringLiteral("Kent"));
+        QCOMPARE(f.Order(), QStringLiteral("1/1"));
+        QCOMPARE(exits, QList<int>());
     }
 
     void navigatorButtons_data() {
