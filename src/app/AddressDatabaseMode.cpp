@@ -23,6 +23,7 @@
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -293,12 +294,22 @@ void AddressDatabaseMode::ShowRecordPosition() {
     ShowDeletedMark();
 }
 
-QSize AddressDatabaseMode::RoomForBothLooks() {
+void AddressDatabaseMode::ReserveRoomForBothLooks() {
+    QWidget* group = parts_.group;
+    group->ensurePolished();
+    // A layout answers from what it worked out last until it is told that
+    // its widgets changed: every one of the group's is told, nested ones too.
+    const auto leastSize = [group] {
+        for (QLayout* layout : group->findChildren<QLayout*>()) {
+            layout->invalidate();
+        }
+        return group->minimumSizeHint();
+    };
     const bool database = InDatabaseMode();
     ShowDatabaseControls(!database);
-    const QSize other = parts_.window->minimumSizeHint();
+    const QSize other = leastSize();
     ShowDatabaseControls(database);
-    return other.expandedTo(parts_.window->minimumSizeHint());
+    group->setMinimumSize(other.expandedTo(leastSize()));
 }
 
 void AddressDatabaseMode::ShowDeletedMark() {

@@ -37,6 +37,7 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPlainTextEdit>
@@ -158,10 +159,15 @@ TF_Main::TF_Main(AppSettings& settings, Prompts& prompts, MainSetup setup, QWidg
     addressDatabase_ = &ConnectAddressDatabaseCommands(*this);
     // Room for the database fields from the start: leaving or entering
     // database mode, or a record marked deleted, never resizes the window.
-    const QSize room = addressDatabase_->RoomForBothLooks();
-    setMinimumSize(room);
-    if (size().expandedTo(room) != size()) {
-        resize(size().expandedTo(room));
+    // Measured in the style the window shows in.
+    ensurePolished();
+    addressDatabase_->ReserveRoomForBothLooks();
+    for (QLayout* layout : findChildren<QLayout*>()) {
+        layout->invalidate();
+    }
+    const QSize least = size().expandedTo(minimumSizeHint());
+    if (least != size()) {
+        resize(least);
         CentreOnScreen(this);
     }
 }

@@ -149,6 +149,9 @@ QGroupBox* TF_Main::BuildRecipientGroup() {
     layout->addWidget(memoAddress_);
     layout->addWidget(tzmemoAddress_);
     layout->addLayout(cityRow);
+    // The group keeps the room of its larger look (database mode); the
+    // smaller one leaves it below its fields.
+    layout->addStretch();
 
     connect(btnPaste_, &QPushButton::clicked, this, [this] {
         const QClipboard* clipboard = QGuiApplication::clipboard();

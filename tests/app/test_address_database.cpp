@@ -11,6 +11,7 @@
 #include "dialogs/U_Mailer.h"
 
 #include <QCheckBox>
+#include <QLayout>
 #include <QProgressDialog>
 #include <QScreen>
 #include <QTextCursor>
@@ -311,11 +312,21 @@ private slots:
         auto* mark = f.Get<QLabel>("labelDeleted");
         auto* order = f.Get<QLabel>("labelOrder");
         auto* navigator = f.Get<QWidget>("tznavigator1");
+        // The window holds all its layout asks for: nothing squeezed or cut.
+        const auto holdsItsLayout = [&f] {
+            for (QLayout* layout : f.window->findChildren<QLayout*>()) {
+                layout->invalidate();
+            }
+            const QSize least = f.window->minimumSizeHint();
+            return least.width() <= f.window->width() && least.height() <= f.window->height();
+        };
+        QVERIFY(holdsItsLayout());
 
         f.OpenDatabase(f.Path("del.dbf"));
         QApplication::processEvents();
         QVERIFY(f.InDatabaseMode());
         QCOMPARE(f.window->size(), size);
+        QVERIFY(holdsItsLayout());
         QCOMPARE(f.Get<QWidget>("GroupBox3")->width(), groupWidth);
 
         f.prompts.confirmAnswers = {true};
@@ -329,6 +340,7 @@ private slots:
         QVERIFY(mark->width() <= navigator->width());
         QCOMPARE(mark->x(), navigator->x());
         QCOMPARE(f.window->size(), size);
+        QVERIFY(holdsItsLayout());
         QCOMPARE(f.Get<QWidget>("GroupBox3")->width(), groupWidth);
 
         f.Press(TzNavigator::Next);
@@ -337,16 +349,19 @@ private slots:
         QVERIFY(order->isVisible());
         QCOMPARE(f.Order(), QStringLiteral("2/2"));
         QCOMPARE(f.window->size(), size);
+        QVERIFY(holdsItsLayout());
 
         f.Get<QPushButton>("btnExit")->click();
         QApplication::processEvents();
         QVERIFY(!f.InDatabaseMode());
         QCOMPARE(f.window->size(), size);
+        QVERIFY(holdsItsLayout());
         QCOMPARE(f.Get<QWidget>("GroupBox3")->width(), groupWidth);
 
         f.OpenDatabase(f.Path("del.dbf"));
         QApplication::processEvents();
         QCOMPARE(f.window->size(), size);
+        QVERIFY(holdsItsLayout());
     }
 
     void longPathIsCut() {
