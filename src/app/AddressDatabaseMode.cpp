@@ -23,6 +23,7 @@
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -74,7 +75,9 @@ AddressDatabaseMode::AddressDatabaseMode(DatabaseModeParts parts, QObject* paren
     source_->setObjectName(QStringLiteral("DSAddress"));
 
     // The navigator with the record position under it, as wide as the
-    // navigator, and the mark of a record that is marked deleted.
+    // navigator, and the database's name under them. A record marked deleted
+    // shows its mark in the place of the position (which the mark repeats),
+    // so that the mark takes no room of its own.
     navigatorRow_ = new QWidget(parts_.group);
     navigatorRow_->setObjectName(QStringLiteral("navigatorRow"));
     navigator_ = new TzNavigator(navigatorRow_);
@@ -94,23 +97,27 @@ AddressDatabaseMode::AddressDatabaseMode(DatabaseModeParts parts, QObject* paren
     grid->setContentsMargins(0, 0, 0, 0);
     grid->setSpacing(1);
     grid->addWidget(navigator_, 0, 0);
-    grid->addWidget(labelDeleted_, 0, 1, Qt::AlignLeft);
     grid->addWidget(parts_.labelOrder, 1, 0);
-    grid->setColumnStretch(2, 1);
+    grid->addWidget(labelDeleted_, 1, 0);
+    grid->addWidget(parts_.labelDatabaseName, 2, 0, 1, 2);
+    grid->setColumnStretch(1, 1);
     parts_.labelOrder->setAlignment(Qt::AlignCenter);
     parts_.labelOrder->setAutoFillBackground(true);
     QPalette aqua = parts_.labelOrder->palette();
     aqua.setColor(QPalette::Window, kAqua);
     parts_.labelOrder->setPalette(aqua);
     parts_.labelOrder->setFixedWidth(navigator_->sizeHint().width());
+    labelDeleted_->setAlignment(Qt::AlignCenter);
+    labelDeleted_->setFixedWidth(navigator_->sizeHint().width());
     navigatorRow_->hide();
 
     QPalette blue = parts_.labelDatabaseName->palette();
     blue.setColor(QPalette::WindowText, Qt::blue);
     parts_.labelDatabaseName->setPalette(blue);
     parts_.labelDatabaseName->setTextFormat(Qt::PlainText);
-    // A long name is cut, never allowed to widen the window.
-    parts_.labelDatabaseName->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    // The name has the row's width; a long one is cut (CutDatabasePath),
+    // never allowed to widen the window.
+    parts_.labelDatabaseName->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
 
     connect(navigator_, &TzNavigator::pressed, this, &AddressDatabaseMode::NavigatorPressed);
     connect(source_, &DSAddress::recordChanged, this, &AddressDatabaseMode::ShowDeletedMark);
@@ -287,9 +294,29 @@ void AddressDatabaseMode::ShowRecordPosition() {
     ShowDeletedMark();
 }
 
+void AddressDatabaseMode::ReserveRoomForBothLooks() {
+    QWidget* group = parts_.group;
+    group->ensurePolished();
+    // A layout answers from what it worked out last until it is told that
+    // its widgets changed: every one of the group's is told, nested ones too.
+    const auto leastSize = [group] {
+        for (QLayout* layout : group->findChildren<QLayout*>()) {
+            layout->invalidate();
+        }
+        return group->minimumSizeHint();
+    };
+    const bool database = InDatabaseMode();
+    ShowDatabaseControls(!database);
+    const QSize other = leastSize();
+    ShowDatabaseControls(database);
+    group->setMinimumSize(other.expandedTo(leastSize()));
+}
+
 void AddressDatabaseMode::ShowDeletedMark() {
     const bool marked = table_->Active() && !source_->Editing() && table_->Deleted();
+    labelDeleted_->setText(QStringLiteral("%1  Marked deleted").arg(parts_.labelOrder->text()));
     labelDeleted_->setVisible(marked && InDatabaseMode());
+    parts_.labelOrder->setVisible(!marked && InDatabaseMode());
     navigator_->ButtonOf(TzNavigator::Post)->setEnabled(source_->Editing());
     navigator_->ButtonOf(TzNavigator::Cancel)->setEnabled(source_->Editing());
 }

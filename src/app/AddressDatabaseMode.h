@@ -80,6 +80,9 @@ public:
     // btnExit. False when an edit in hand could not be written.
     bool LeaveDatabaseMode();
     void ShowRecordPosition();
+    // The recipient group keeps the room of both its looks (plain and
+    // database) at all times, so that switching never resizes the window.
+    void ReserveRoomForBothLooks();
     // Writes an edit of the current record that is still in hand; false when
     // the engine refused it (its warning was shown).
     bool PostPendingEdit();

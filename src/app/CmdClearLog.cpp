@@ -38,7 +38,9 @@ log::ClearLogResult RunClearLogCommand(Prompts& prompts, QWidget* parent,
             choice.target = prompts
                                 .SaveFileName(parent, QString::fromLatin1(kSaveDialogTitle),
                                               ProposedLogCopyName(saveFolder),
-                                              QString::fromLatin1(kSaveDialogFilter))
+                                              QString::fromLatin1(kSaveDialogFilter),
+                                              // An existing copy is appended to.
+                                              Prompts::ExistingFile::CommandDecides)
                                 .toStdString();
             break;
         }

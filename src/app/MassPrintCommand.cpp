@@ -19,9 +19,49 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QProgressDialog>
+#include <QScreen>
+
+#include <algorithm>
 
 namespace vell3 {
+
+namespace {
+
+// The progress window stands clear of the main window: the recipient's
+// fields show the address being printed, and the Mailer Number dialog
+// (centred on the screen, so over the window) would hide it. Below the
+// window where the screen has room, else above it, else beside it; on a
+// screen too small for any of these, at the window's lower left corner, over
+// the sender's side and away from the recipient's.
+QPoint ClearOfWindow(const QWidget& window, QSize box) {
+    const QRect frame = window.frameGeometry();
+    const QScreen* screen = window.screen();
+    if (screen == nullptr) {
+        screen = QGuiApplication::primaryScreen();
+    }
+    const QRect area = screen != nullptr ? screen->availableGeometry() : frame;
+    constexpr int kGap = 4;
+    const int centredX = frame.center().x() - box.width() / 2;
+    const int leftmostX = area.left();
+    const int rightmostX = std::max(leftmostX, area.right() + 1 - box.width());
+    const int x = std::clamp(centredX, leftmostX, rightmostX);
+    const QPoint candidates[] = {
+        {x, frame.bottom() + 1 + kGap},
+        {x, frame.top() - kGap - box.height()},
+        {frame.right() + 1 + kGap, frame.top()},
+        {frame.left() - kGap - box.width(), frame.top()},
+    };
+    for (const QPoint& at : candidates) {
+        if (area.contains(QRect(at, box))) {
+            return at;
+        }
+    }
+    return {frame.left(), frame.bottom() + 1 - box.height()};
+}
+
+} // namespace
 
 MassPrintCommand::MassPrintCommand(TF_Main& main, AddressDatabaseMode& mode)
     : main_(main), mode_(mode) {}
@@ -69,6 +109,12 @@ void MassPrintCommand::Run() {
         progress.setMinimumDuration(0);
         progress.setAutoClose(false);
         progress.setAutoReset(false);
+        // Sized for the longest text it will show, then placed once before it
+        // shows and again once its frame is known.
+        progress.setLabelText(QStringLiteral("Mailer %1 of %1").arg(count));
+        progress.adjustSize();
+        progress.move(ClearOfWindow(main_, progress.frameGeometry().size()));
+        bool placedWithFrame = false;
 
         mailing::MassPrintSteps steps;
         steps.entry = [this] { return EntryOfWindow(main_); };
@@ -76,11 +122,16 @@ void MassPrintCommand::Run() {
             mode_.DataSource().ShowRecord();
             mode_.ShowRecordPosition();
         };
-        steps.keepGoing = [&progress, &hourglass](std::uint32_t mailer, std::uint32_t total) {
+        steps.keepGoing = [this, &progress, &hourglass, &placedWithFrame](std::uint32_t mailer,
+                                                                          std::uint32_t total) {
             progress.setLabelText(QStringLiteral("Mailer %1 of %2").arg(mailer).arg(total));
             progress.setValue(static_cast<int>(mailer) - 1);
             progress.show();
             QCoreApplication::processEvents();
+            if (!placedWithFrame) {
+                placedWithFrame = true;
+                progress.move(ClearOfWindow(main_, progress.frameGeometry().size()));
+            }
             if (progress.wasCanceled()) {
                 return false;
             }

@@ -38,11 +38,16 @@ public:
     // duplex, page range of pageCount pages and the printer's own setup, the
     // printer the only destination; true when the user prints.
     virtual bool OutputOptions(QWidget* parent, QPrinter& printer, int pageCount) = 0;
+    // Who speaks when the name chosen in a save dialog is an existing file:
+    // the dialog, with its own "replace it?" question, when the command writes
+    // over the file; the command, when it appends to the file or asks a
+    // question of its own (then the dialog must not ask one that is false).
+    enum class ExistingFile { DialogAsks, CommandDecides };
     // The open-file and save-file dialogs; an empty text when cancelled.
     virtual QString OpenFileName(QWidget* parent, const QString& title, const QString& folder,
                                  const QString& filter) = 0;
     virtual QString SaveFileName(QWidget* parent, const QString& title, const QString& folder,
-                                 const QString& filter) = 0;
+                                 const QString& filter, ExistingFile existing) = 0;
     // The open-file dialog that also takes the name of a file not there yet
     // (a table to be created); a name typed without an extension gets
     // `defaultSuffix`. An empty text when cancelled.
@@ -68,7 +73,7 @@ public:
     QString OpenFileName(QWidget* parent, const QString& title, const QString& folder,
                          const QString& filter) override;
     QString SaveFileName(QWidget* parent, const QString& title, const QString& folder,
-                         const QString& filter) override;
+                         const QString& filter, ExistingFile existing) override;
     QString OpenOrNewFileName(QWidget* parent, const QString& title, const QString& folder,
                               const QString& filter, const QString& defaultSuffix) override;
     void OpenUrl(const QUrl& url) override;

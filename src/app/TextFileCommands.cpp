@@ -2,6 +2,7 @@
 
 #include "AppHelpers.h"
 #include "Branding.h"
+#include "EngineError.h"
 #include "FileFilter.h"
 #include "MainMenu.h"
 #include "NameAddressExport.h"
@@ -54,6 +55,25 @@ QString CompletedOpenName(const QString& path, const QString& extension) {
     return !QFileInfo::exists(path) && QFileInfo::exists(completed) ? completed : path;
 }
 
+// An overwrite needs the database alone: while another program has it open
+// the run stops before anything changed, and that is the import's error, not
+// a fault of the program. Every other engine error is reported as always.
+addresses::ImportResult RunImport(const addresses::NameAddressImport& import,
+                                  const std::string& database, ImportTarget target,
+                                  const addresses::ProgressCallback& progress) {
+    tables::EngineError refused;
+    try {
+        const tables::ReportingOff quiet;
+        return import.Into(database, target, progress);
+    } catch (const tables::EngineException& error) {
+        if (error.Error().number == tables::errors::kFileSharingViolation) {
+            throw;
+        }
+        refused = error.Error();
+    }
+    tables::RaiseEngineError(refused.number, refused.detail);
+}
+
 } // namespace
 
 TextFileCommands::TextFileCommands(AppSettings& settings, Prompts& prompts, QWidget* window)
@@ -70,10 +90,11 @@ QString TextFileCommands::ChooseFileToRead(const char* filter) {
                                  QtFileFilter(QString::fromLatin1(filter)));
 }
 
-QString TextFileCommands::ChooseFileToWrite(const std::string& proposedName, const char* filter) {
+QString TextFileCommands::ChooseFileToWrite(const std::string& proposedName, const char* filter,
+                                            Prompts::ExistingFile existing) {
     return prompts_.SaveFileName(window_, QString::fromLatin1(kSaveTitle),
                                  StartingFolder() + QLatin1Char('/') + Q(proposedName),
-                                 QtFileFilter(QString::fromLatin1(filter)));
+                                 QtFileFilter(QString::fromLatin1(filter)), existing);
 }
 
 addresses::ProgressCallback
@@ -114,7 +135,10 @@ void TextFileCommands::ImportNameAddressFile() {
         const QString textFile = CompletedOpenName(chosenText, QString::fromLatin1(kTextExtension));
         const addresses::NameAddressImport import(S(textFile));
         const QString chosenDatabase =
-            ChooseFileToWrite(addresses::ProposedDatabaseName(S(textFile)), kDatabaseFilter);
+            // An existing database gets the program's own question:
+            // overwrite, append or cancel.
+            ChooseFileToWrite(addresses::ProposedDatabaseName(S(textFile)), kDatabaseFilter,
+                              Prompts::ExistingFile::CommandDecides);
         ImportTarget target = ImportTarget::Create;
         const std::string database =
             S(WithDefaultExtension(chosenDatabase, QString::fromLatin1(kDatabaseExtension)));
@@ -138,7 +162,7 @@ void TextFileCommands::ImportNameAddressFile() {
                 // The hourglass while a run without a progress window works.
                 const WaitCursor hourglass(progress ? WaitCursor::From::Later
                                                     : WaitCursor::From::Now);
-                result = import.Into(database, target, progress);
+                result = RunImport(import, database, target, progress);
             }
             progressWindow.reset();
             prompts_.Information(window_,
@@ -172,8 +196,10 @@ void TextFileCommands::ExportNameAddressFile() {
     }
     try {
         addresses::NameAddressExport run(S(chosenDatabase));
-        const QString chosenText = ChooseFileToWrite(
-            addresses::ProposedTextFileName(S(chosenDatabase)), kExportSaveFilter);
+        // The export writes over an existing text file: the dialog asks.
+        const QString chosenText =
+            ChooseFileToWrite(addresses::ProposedTextFileName(S(chosenDatabase)), kExportSaveFilter,
+                              Prompts::ExistingFile::DialogAsks);
         if (chosenText.isEmpty()) {
             return;
         }

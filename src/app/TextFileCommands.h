@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AppSettings.h"
+#include "Prompts.h"
 #include "TextFileProgress.h"
 
 #include <QObject>
@@ -16,7 +17,6 @@ class QWidget;
 
 namespace vell3 {
 
-class Prompts;
 class TF_Main;
 
 // Options > Name && Address Text Files: Import reads a name-and-address text
@@ -52,7 +52,8 @@ private:
     // The open and save dialogs of both commands, starting in AddressFolder
     // (the save dialog with the file name proposed there).
     QString ChooseFileToRead(const char* filter);
-    QString ChooseFileToWrite(const std::string& proposedName, const char* filter);
+    QString ChooseFileToWrite(const std::string& proposedName, const char* filter,
+                              Prompts::ExistingFile existing);
 
     AppSettings& settings_;
     Prompts& prompts_;

@@ -7,13 +7,13 @@
 #include "Branding.h"
 #include "EngineError.h"
 #include "EntryFields.h"
+#include "JobPrinter.h"
 #include "MailingCommands.h"
 #include "MainMenu.h"
 #include "MissingPrinterPage.h"
 #include "Money.h"
 #include "Pictures.h"
 #include "Prompts.h"
-#include "QPainterPage.h"
 #include "RegistrationForm.h"
 #include "ReportCommands.h"
 #include "SequenceStep.h"
@@ -37,9 +37,9 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMenuBar>
-#include <QPageSize>
 #include <QPlainTextEdit>
 #include <QPrinterInfo>
 #include <QPushButton>
@@ -157,6 +157,19 @@ TF_Main::TF_Main(AppSettings& settings, Prompts& prompts, MainSetup setup, QWidg
         field->installEventFilter(this);
     }
     addressDatabase_ = &ConnectAddressDatabaseCommands(*this);
+    // Room for the database fields from the start: leaving or entering
+    // database mode, or a record marked deleted, never resizes the window.
+    // Measured in the style the window shows in.
+    ensurePolished();
+    addressDatabase_->ReserveRoomForBothLooks();
+    for (QLayout* layout : findChildren<QLayout*>()) {
+        layout->invalidate();
+    }
+    const QSize least = size().expandedTo(minimumSizeHint());
+    if (least != size()) {
+        resize(least);
+        CentreOnScreen(this);
+    }
 }
 
 TF_Main::~TF_Main() {
@@ -406,20 +419,13 @@ std::unique_ptr<PrintPage> TF_Main::NewPrintPage() {
     if (pageSource_) {
         return pageSource_();
     }
-    // Without a printer chosen in Printer Setup the system's default serves,
-    // also one added after the start.
-    if (printer_.printerName().isEmpty()) {
-        const QPrinterInfo defaultPrinter = QPrinterInfo::defaultPrinter();
-        if (defaultPrinter.isNull()) {
-            return std::make_unique<MissingPrinterPage>();
-        }
-        printer_.setPrinterName(defaultPrinter.printerName());
-        // The mailer forms are US Letter whatever the queue's default paper
-        // (A4 on many systems), as vell3-cli prints them; Printer Setup may
-        // still choose otherwise.
-        printer_.setPageSize(QPageSize(QPageSize::Letter));
+    // Without a printer chosen the system's default serves, also one added
+    // after the start.
+    if (!ChoosesPdfFile(printer_) && printer_.printerName().isEmpty() &&
+        QPrinterInfo::defaultPrinter().isNull()) {
+        return std::make_unique<MissingPrinterPage>();
     }
-    return std::make_unique<PrinterPage>(printer_);
+    return std::make_unique<FreshPrinterPage>([this] { return NewFormPrinter(printer_); });
 }
 
 void TF_Main::PrinterSetup() {
@@ -437,7 +443,8 @@ void TF_Main::ShowHelpContents() {
 }
 
 void TF_Main::PrintBarCodeRegistration() {
-    PrintRegistrationForm(printer_,
+    const std::unique_ptr<QPrinter> printer = NewFormPrinter(printer_);
+    PrintRegistrationForm(*printer,
                           Q(settings_.ProgramFolder) + QString::fromLatin1(kRegistrationFormFile));
 }
 

@@ -55,10 +55,13 @@ public:
 
     AppSettings& Settings() { return settings_; }
     Prompts& UserPrompts() { return prompts_; }
-    // The one printer of the run: printer setup changes it for every later print.
+    // The run's choice of printer: Printer Setup and "Output Options" change
+    // it for every later print. No job paints on it; each has a printer of
+    // its own made from it (JobPrinter.h).
     QPrinter& Printer() { return printer_; }
-    // A new page for one print document: on the run's printer, unless a test
-    // has handed in its own pages.
+    // A new page for the print documents of one command: each document on a
+    // fresh printer of the run's choice, unless a test has handed in its own
+    // pages.
     std::unique_ptr<PrintPage> NewPrintPage();
     void SetPageSource(PageSource source) { pageSource_ = std::move(source); }
     const std::string& SettingsFile() const { return settingsFile_; }

@@ -134,7 +134,6 @@ QGroupBox* TF_Main::BuildRecipientGroup() {
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(btnPaste_);
     buttons->addWidget(btnClear_);
-    buttons->addWidget(labelDatabaseName_);
     buttons->addWidget(labelOrder_);
     buttons->addWidget(btnExit_);
     buttons->addStretch();
@@ -150,6 +149,9 @@ QGroupBox* TF_Main::BuildRecipientGroup() {
     layout->addWidget(memoAddress_);
     layout->addWidget(tzmemoAddress_);
     layout->addLayout(cityRow);
+    // The group keeps the room of its larger look (database mode); the
+    // smaller one leaves it below its fields.
+    layout->addStretch();
 
     connect(btnPaste_, &QPushButton::clicked, this, [this] {
         const QClipboard* clipboard = QGuiApplication::clipboard();

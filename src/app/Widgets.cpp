@@ -17,8 +17,12 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QTextDocument>
 #include <QTimer>
 #include <QValidator>
+
+#include <algorithm>
+#include <cmath>
 
 namespace vell3 {
 
@@ -26,6 +30,16 @@ void CentreOnScreen(QWidget* window) {
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         const QRect area = screen->availableGeometry();
         window->move(area.center() - QPoint(window->width() / 2, window->height() / 2));
+    }
+}
+
+void SetTabOrderOf(std::initializer_list<QWidget*> widgets) {
+    QWidget* previous = nullptr;
+    for (QWidget* widget : widgets) {
+        if (previous != nullptr) {
+            QWidget::setTabOrder(previous, widget);
+        }
+        previous = widget;
     }
 }
 
@@ -191,7 +205,15 @@ QLineEdit* MakeZipEdit(QWidget* parent, const QString& name) {
 QPlainTextEdit* MakeAddressMemo(QWidget* parent, const QString& name, QSize size) {
     auto* memo = new QPlainTextEdit(parent);
     memo->setObjectName(name);
-    memo->setFixedSize(size);
+    // The four lines an address may have show whole without scrolling, in
+    // whatever font the desktop gives: the given height is the least.
+    constexpr int kAddressLines = 4;
+    const int margin = static_cast<int>(std::ceil(memo->document()->documentMargin()));
+    const QMargins frame = memo->contentsMargins();
+    const QMargins viewport = memo->viewport()->contentsMargins();
+    const int fourLines = kAddressLines * memo->fontMetrics().lineSpacing() + 2 * margin +
+                          frame.top() + frame.bottom() + viewport.top() + viewport.bottom();
+    memo->setFixedSize(size.width(), std::max(size.height(), fourLines));
     memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     memo->setLineWrapMode(QPlainTextEdit::WidgetWidth);

@@ -4,6 +4,8 @@
 #include <QSize>
 #include <QString>
 
+#include <initializer_list>
+
 class QDialog;
 class QGroupBox;
 class QHBoxLayout;
@@ -54,6 +56,10 @@ struct RadioItem {
 };
 RadioPair MakeRadioPair(QWidget* parent, const char* name, const QString& title,
                         const RadioItem& first, const RadioItem& second);
+
+// Tab visits the widgets in this order (their reading order) and comes round
+// again from the last to the first.
+void SetTabOrderOf(std::initializer_list<QWidget*> widgets);
 
 // Moves a window of its present size to the middle of the primary screen's
 // free area.

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QList>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPrinter>
@@ -20,6 +21,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QTreeView>
 #include <QUrl>
 
 #include <deque>
@@ -39,6 +41,9 @@ public:
         QString text;
         QStringList captions;
         bool underHourglass = false; // an override cursor stood when it showed
+        // A save dialog: the command, not the dialog, decides about an
+        // existing file.
+        bool commandDecides = false;
     };
 
     std::deque<int> threeWayAnswers;
@@ -47,6 +52,13 @@ public:
     std::deque<QString> fileAnswers;
     bool acceptPrinterSetup = true;
     bool acceptOutputOptions = true;
+    // What the user chooses in Printer Setup or "Output Options" on the
+    // printer the dialog was given, when set.
+    std::function<void(QPrinter&)> printerSetupChoice;
+    std::function<void(QPrinter&)> outputOptionsChoice;
+    // The real open and save dialogs (named "OpenFileDialog" and
+    // "SaveFileDialog") instead of fileAnswers; the calls are still recorded.
+    bool realFileDialogs = false;
     QList<Call> calls;
     QList<QUrl> openedUrls;
 
@@ -68,19 +80,31 @@ public:
         Record({QStringLiteral("Confirm"), QStringLiteral("Confirm"), text, {}});
         return Pop(confirmThreeAnswers, Answer::Cancel);
     }
-    QString OpenFileName(QWidget*, const QString& title, const QString&, const QString&) override {
+    QString OpenFileName(QWidget* parent, const QString& title, const QString& folder,
+                         const QString& filter) override {
         Record({QStringLiteral("OpenFile"), title, {}, {}});
+        if (realFileDialogs) {
+            return WidgetPrompts().OpenFileName(parent, title, folder, filter);
+        }
         return Pop(fileAnswers, QString());
     }
-    QString OpenOrNewFileName(QWidget*, const QString& title, const QString& folder, const QString&,
-                              const QString&) override {
+    QString OpenOrNewFileName(QWidget* parent, const QString& title, const QString& folder,
+                              const QString& filter, const QString& defaultSuffix) override {
         Record({QStringLiteral("OpenFile"), title, folder, {}});
+        if (realFileDialogs) {
+            return WidgetPrompts().OpenOrNewFileName(parent, title, folder, filter, defaultSuffix);
+        }
         return Pop(fileAnswers, QString());
     }
     // The save dialog's call keeps the folder or file name it proposed as its text.
-    QString SaveFileName(QWidget*, const QString& title, const QString& proposed,
-                         const QString&) override {
-        Record({QStringLiteral("SaveFile"), title, proposed, {}});
+    QString SaveFileName(QWidget* parent, const QString& title, const QString& proposed,
+                         const QString& filter, ExistingFile existing) override {
+        Call call{QStringLiteral("SaveFile"), title, proposed, {}};
+        call.commandDecides = existing == ExistingFile::CommandDecides;
+        Record(std::move(call));
+        if (realFileDialogs) {
+            return WidgetPrompts().SaveFileName(parent, title, proposed, filter, existing);
+        }
         return Pop(fileAnswers, QString());
     }
     void Halted(QWidget*, const QString& text) override {
@@ -91,15 +115,21 @@ public:
         Record({QStringLiteral("AskThreeWay"), title, message, captions});
         return Pop(threeWayAnswers, 2);
     }
-    bool PrinterSetup(QWidget*, QPrinter&) override {
+    bool PrinterSetup(QWidget*, QPrinter& printer) override {
         Record({QStringLiteral("PrinterSetup"), {}, {}, {}});
+        if (printerSetupChoice) {
+            printerSetupChoice(printer);
+        }
         return acceptPrinterSetup;
     }
-    bool OutputOptions(QWidget*, QPrinter&, int pageCount) override {
+    bool OutputOptions(QWidget*, QPrinter& printer, int pageCount) override {
         Record({QStringLiteral("OutputOptions"),
                 QStringLiteral("Output Options"),
                 QString::number(pageCount),
                 {}});
+        if (outputOptionsChoice) {
+            outputOptionsChoice(printer);
+        }
         return acceptOutputOptions;
     }
     void OpenUrl(const QUrl& url) override { openedUrls.append(url); }
@@ -191,12 +221,74 @@ private:
     QPointer<QDialog> handled_;
 };
 
+// Chooses a file in Qt's own file dialog as the user does: once its folder
+// is listed, types the name and accepts. A question the dialog then asks of
+// its own is noted and answered No (the dialog stays open, and the
+// ModalDriver closes it as cancelled).
+class FileDialogChoice {
+public:
+    FileDialogChoice() {
+        watch_.setInterval(10);
+        QObject::connect(&watch_, &QTimer::timeout, [this] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                watch_.stop();
+                questions.append(box->text());
+                box->button(QMessageBox::No)->click();
+            }
+        });
+    }
+
+    void Choose(QDialog* dialog, const QString& name) {
+        auto* tree = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
+        QTRY_VERIFY(tree != nullptr && tree->model()->rowCount(tree->rootIndex()) > 0);
+        auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        QVERIFY(edit != nullptr);
+        edit->selectAll();
+        QTest::keyClicks(edit, name);
+        watch_.start();
+        dialog->accept();
+        watch_.stop();
+    }
+
+    QStringList questions;
+
+private:
+    QTimer watch_;
+};
+
 template <typename T> T* Child(QObject* parent, const char* name) {
     T* child = parent->findChild<T*>(QString::fromLatin1(name));
     if (child == nullptr) {
         qFatal("no child %s", name);
     }
     return child;
+}
+
+// The named widget that holds the focus (a spin box or combo box for the
+// line edit inside it).
+inline QString FocusName() {
+    QWidget* widget = QApplication::focusWidget();
+    while (widget != nullptr &&
+           (widget->objectName().isEmpty() || widget->objectName().startsWith("qt_"))) {
+        widget = widget->parentWidget();
+    }
+    return widget != nullptr ? widget->objectName() : QString();
+}
+
+// The widgets Tab visits from the one that holds the focus, until it comes
+// round to it again.
+inline QStringList TabChain() {
+    const QString first = FocusName();
+    QStringList chain{first};
+    for (int step = 0; step < 40; ++step) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        const QString name = FocusName();
+        if (name == first) {
+            break;
+        }
+        chain.append(name);
+    }
+    return chain;
 }
 
 inline void Click(QObject* parent, const char* name) {

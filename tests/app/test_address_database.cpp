@@ -11,7 +11,11 @@
 #include "dialogs/U_Mailer.h"
 
 #include <QCheckBox>
+#include <QLayout>
 #include <QProgressDialog>
+#include <QScreen>
+#include <QTextCursor>
+#include <QTextDocument>
 
 #include <QFileInfo>
 #include <QFontMetrics>
@@ -243,6 +247,121 @@ private slots:
         const QJsonArray records = Records(f.Path("keep.dbf"));
         QCOMPARE(records[0].toObject().value("CITY").toString(), QStringLiteral("Springfield"));
         QCOMPARE(records.size(), how == "exit" ? 1 : 2);
+    }
+
+    // The open database's name stands under the navigator, whole when it
+    // fits, its leading folders cut otherwise; it goes with database mode.
+    void databaseNameIsShown_data() {
+        QTest::addColumn<QStringList>("folders");
+        QTest::addColumn<bool>("cut");
+        QTest::newRow("short") << QStringList{} << false;
+        QTest::newRow("deep")
+            << QStringList{"customers", "north-region",   "ohio-offices",     "2026",
+                           "legal",     "certified-mail", "address-databases"}
+            << true;
+    }
+
+    void databaseNameIsShown() {
+        QFETCH(QStringList, folders);
+        QFETCH(bool, cut);
+        DatabaseFixture& f = *f_;
+        // A folder with a short path of its own: the sandbox's is too long to
+        // be shown whole.
+        const QTemporaryDir shortFolder(QStringLiteral("/tmp/v3-XXXXXX"));
+        QVERIFY(shortFolder.isValid());
+        const QString folder = shortFolder.path() + "/" + folders.join('/');
+        QVERIFY(QDir().mkpath(folder));
+        const QString path = QDir::cleanPath(folder + "/a.dbf");
+        f.OpenDatabase(path);
+        QVERIFY(f.InDatabaseMode());
+        QApplication::processEvents();
+
+        auto* label = f.Get<QLabel>("labelDatabaseName");
+        QVERIFY(label->isVisible());
+        const QString shown = label->text();
+        if (cut) {
+            QVERIFY2(shown.startsWith(".../"), qPrintable(shown));
+            QVERIFY(path.endsWith("/" + shown.mid(4)));
+        } else {
+            QCOMPARE(shown, path);
+        }
+        // All of it within the label, the label within the window, and
+        // nothing of the recipient's fields under it.
+        QVERIFY(label->fontMetrics().horizontalAdvance(shown) <= label->contentsRect().width());
+        QVERIFY(label->height() >= label->fontMetrics().height());
+        const QRect inWindow(label->mapTo(f.window.get(), QPoint(0, 0)), label->size());
+        QVERIFY(f.window->rect().contains(inWindow));
+        for (const char* name : {"tznavigator1", "labelOrder", "tzmemoAddress", "tzeditCity"}) {
+            auto* other = f.Get<QWidget>(name);
+            const QRect otherInWindow(other->mapTo(f.window.get(), QPoint(0, 0)), other->size());
+            QVERIFY2(!inWindow.intersects(otherInWindow), name);
+        }
+
+        f.Get<QPushButton>("btnExit")->click();
+        QVERIFY(label->isHidden());
+    }
+
+    // Entering and leaving database mode and a record's deleted mark leave the
+    // window's size as it was; the mark stands in the counter's place.
+    void windowKeepsItsSize() {
+        DatabaseFixture& f = *f_;
+        QVERIFY(MakeWithDbf(f.Path("del.dbf"), "db3"));
+        QApplication::processEvents();
+        const QSize size = f.window->size();
+        const int groupWidth = f.Get<QWidget>("GroupBox3")->width();
+        auto* mark = f.Get<QLabel>("labelDeleted");
+        auto* order = f.Get<QLabel>("labelOrder");
+        auto* navigator = f.Get<QWidget>("tznavigator1");
+        // The window holds all its layout asks for: nothing squeezed or cut.
+        const auto holdsItsLayout = [&f] {
+            for (QLayout* layout : f.window->findChildren<QLayout*>()) {
+                layout->invalidate();
+            }
+            const QSize least = f.window->minimumSizeHint();
+            return least.width() <= f.window->width() && least.height() <= f.window->height();
+        };
+        QVERIFY(holdsItsLayout());
+
+        f.OpenDatabase(f.Path("del.dbf"));
+        QApplication::processEvents();
+        QVERIFY(f.InDatabaseMode());
+        QCOMPARE(f.window->size(), size);
+        QVERIFY(holdsItsLayout());
+        QCOMPARE(f.Get<QWidget>("GroupBox3")->width(), groupWidth);
+
+        f.prompts.confirmAnswers = {true};
+        f.Press(TzNavigator::Delete);
+        QApplication::processEvents();
+        QVERIFY(f.Table().Deleted());
+        QVERIFY(mark->isVisible());
+        QVERIFY(!order->isVisible());
+        QVERIFY(mark->text().contains(QStringLiteral("1/2")));
+        QVERIFY(mark->text().contains(QStringLiteral("Marked deleted")));
+        QVERIFY(mark->width() <= navigator->width());
+        QCOMPARE(mark->x(), navigator->x());
+        QCOMPARE(f.window->size(), size);
+        QVERIFY(holdsItsLayout());
+        QCOMPARE(f.Get<QWidget>("GroupBox3")->width(), groupWidth);
+
+        f.Press(TzNavigator::Next);
+        QApplication::processEvents();
+        QVERIFY(!mark->isVisible());
+        QVERIFY(order->isVisible());
+        QCOMPARE(f.Order(), QStringLiteral("2/2"));
+        QCOMPARE(f.window->size(), size);
+        QVERIFY(holdsItsLayout());
+
+        f.Get<QPushButton>("btnExit")->click();
+        QApplication::processEvents();
+        QVERIFY(!f.InDatabaseMode());
+        QCOMPARE(f.window->size(), size);
+        QVERIFY(holdsItsLayout());
+        QCOMPARE(f.Get<QWidget>("GroupBox3")->width(), groupWidth);
+
+        f.OpenDatabase(f.Path("del.dbf"));
+        QApplication::processEvents();
+        QCOMPARE(f.window->size(), size);
+        QVERIFY(holdsItsLayout());
     }
 
     void longPathIsCut() {
@@ -561,6 +680,46 @@ private slots:
         QCOMPARE(f.Order(), QStringLiteral("2/2"));
     }
 
+    // The progress window covers neither the recipient's fields, which show
+    // the address being printed, nor the Mailer Number dialog.
+    void massPrintProgressCoversNothing() {
+        DatabaseFixture& f = *f_;
+        QVERIFY(MakeWithDbf(f.Path("clear.dbf"), "db3"));
+        f.OpenDatabase(f.Path("clear.dbf"));
+        f.PrintInto(f.Path("clear.pdf"));
+        const auto onScreen = [](const QWidget* widget) {
+            return QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size());
+        };
+        QStringList overlaps;
+        int seen = 0;
+        const auto check = [&](QDialog* dialog) {
+            ++seen;
+            auto* progress = f.window->findChild<QProgressDialog*>("MassPrintProgress");
+            QVERIFY(progress != nullptr);
+            QVERIFY(progress->isVisible());
+            const QRect box = progress->frameGeometry();
+            QVERIFY(progress->screen()->availableGeometry().contains(box));
+            if (box.intersects(dialog->frameGeometry())) {
+                overlaps.append(QStringLiteral("the Mailer Number dialog"));
+            }
+            for (const char* name : {"tzmemoAddress", "tzeditCity", "tzeditState", "tzeditZip",
+                                     "labelOrder", "labelDatabaseName"}) {
+                if (box.intersects(onScreen(f.Get<QWidget>(name)))) {
+                    overlaps.append(QString::fromLatin1(name));
+                }
+            }
+            Click(dialog, "btnOK");
+        };
+        ModalDriver driver;
+        driver.Expect("TF_Mailer", check);
+        driver.Expect("TF_Mailer", check);
+        f.prompts.confirmAnswers = {true};
+        f.window->findChild<QAction*>("MIMassPrint")->trigger();
+        QVERIFY(driver.Done());
+        QCOMPARE(seen, 2);
+        QVERIFY2(overlaps.isEmpty(), qPrintable(overlaps.join(", ")));
+    }
+
     // Mass Print keeps Print's rule: each mailer goes to the printer under the
     // hourglass, while neither the Mailer Number dialog nor a box shows under
     // it, and none stays after the run. Here the second mailer is refused for
@@ -678,6 +837,107 @@ private slots:
         const QJsonArray records = Records(f.Path("open.dbf"));
         QCOMPARE(records.size(), 3);
         QCOMPARE(records[2].toObject().value("CITY").toString(), QStringLiteral("Kent"));
+    }
+
+    // An address of four lines shows whole in the recipient's memo, plain
+    // and in database mode, without scrolling.
+    void addressMemoShowsFourLines_data() {
+        QTest::addColumn<bool>("database");
+        QTest::newRow("plain") << false;
+        QTest::newRow("database") << true;
+    }
+
+    void addressMemoShowsFourLines() {
+        QFETCH(bool, database);
+        DatabaseFixture& f = *f_;
+        const QStringList lines{"Jane Q Public", "Acme Legal LLP", "Suite 1200", "400 Oak Avenue"};
+        QPlainTextEdit* memo = nullptr;
+        if (database) {
+            f.OpenDatabase(f.Path("four.dbf"));
+            f.TypeMemo(lines);
+            memo = f.Get<QPlainTextEdit>("tzmemoAddress");
+        } else {
+            memo = f.Get<QPlainTextEdit>("memoAddress");
+            memo->setFocus(Qt::TabFocusReason);
+            for (qsizetype i = 0; i < lines.size(); ++i) {
+                if (i > 0) {
+                    QTest::keyClick(memo, Qt::Key_Return);
+                }
+                QTest::keyClicks(memo, lines[i]);
+            }
+        }
+        QApplication::processEvents();
+        QCOMPARE(memo->toPlainText(), lines.join('\n'));
+        // The cursor stands at the end of the fourth line, the view where
+        // typing left it: the first line's top and the last one's bottom
+        // both lie within the view.
+        QTextCursor start(memo->document());
+        start.movePosition(QTextCursor::Start);
+        QTextCursor end(memo->document());
+        end.movePosition(QTextCursor::End);
+        const int height = memo->viewport()->height();
+        QVERIFY2(memo->cursorRect(start).top() >= 0,
+                 qPrintable(QString::number(memo->cursorRect(start).top())));
+        QVERIFY2(
+            memo->cursorRect(end).bottom() < height,
+            qPrintable(QStringLiteral("%1 of %2").arg(memo->cursorRect(end).bottom()).arg(height)));
+    }
+
+    // Overwrite needs the database alone. While another program has it open
+    // the import ends with its error, the program goes on, and the database
+    // and the other program's hold on it stay as they were.
+    void overwriteWhileAnotherProgramHasIt() {
+        DatabaseFixture& f = *f_;
+        QVERIFY(MakeWithDbf(f.Path("held.dbf"), "db3"));
+        f.OpenDatabase(f.Path("held.dbf"));
+        QFile text(f.Path("new.csv"));
+        QVERIFY(text.open(QIODevice::WriteOnly));
+        text.write("\"Dee Fox\",\"3 Ash Ct\",\"\",\"\",\"Kent\",\"OH\",\"44240\"\r\n");
+        text.close();
+        QList<int> exits;
+        f.window->SetExitHook([&](int code) { exits.append(code); });
+        const EngineErrorsHaltTheProgram halt(*f.window);
+        const auto overwrite = [&f] {
+            f.prompts.calls.clear();
+            f.prompts.fileAnswers = {f.Path("new.csv"), f.Path("held.dbf")};
+            f.prompts.threeWayAnswers = {1}; // Overwrite
+            f.window->findChild<QAction*>("MIImport")->trigger();
+        };
+        {
+            tables::TTzDbf other("TzDbfAddress");
+            addresses::ConfigureAddressTable(other);
+            other.SetDbfFileName(f.Path("held.dbf").toStdString());
+            other.Open();
+            overwrite();
+            QCOMPARE(exits, QList<int>());
+            QCOMPARE(f.prompts.Kinds(),
+                     (QStringList{"OpenFile", "SaveFile", "AskThreeWay", "Error"}));
+            const QString shown = f.prompts.calls.last().text;
+            QVERIFY2(shown.startsWith(QStringLiteral("Error on import: Error # 32 (File sharing "
+                                                     "violation)")),
+                     qPrintable(shown));
+            QVERIFY2(shown.contains(f.Path("held.dbf")), qPrintable(shown));
+            // The other program's table reads on.
+            QCOMPARE(other.RecCount(), 2);
+            other.Last();
+            QCOMPARE(QString::fromStdString(other.FieldAsString("city")), QStringLiteral("Akron"));
+        }
+        QVERIFY(f.InDatabaseMode());
+        QVERIFY(f.Table().Active());
+        QCOMPARE(f.Order(), QStringLiteral("1/2"));
+        const QJsonArray kept = Records(f.Path("held.dbf"));
+        QCOMPARE(kept.size(), 2);
+        QCOMPARE(kept[0].toObject().value("CITY").toString(), QStringLiteral("Dayton"));
+        QCOMPARE(kept[1].toObject().value("CITY").toString(), QStringLiteral("Akron"));
+
+        // Once the other program has let it go the same overwrite goes through.
+        overwrite();
+        QCOMPARE(f.prompts.calls.last().text, QStringLiteral("Import Done."));
+        const QJsonArray replaced = Records(f.Path("held.dbf"));
+        QCOMPARE(replaced.size(), 1);
+        QCOMPARE(replaced[0].toObject().value("CITY").toString(), QStringLiteral("Kent"));
+        QCOMPARE(f.Order(), QStringLiteral("1/1"));
+        QCOMPARE(exits, QList<int>());
     }
 
     void navigatorButtons_data() {

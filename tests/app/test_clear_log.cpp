@@ -146,6 +146,29 @@ private slots:
         QVERIFY(Rows(LogPath()).isEmpty());
     }
 
+    // The same in the real save dialog: choosing the existing copy brings no
+    // "replace it?" question of the dialog's own, as nothing is replaced.
+    void existingFileChosenInTheRealDialog() {
+        const QString target = Folder() + QStringLiteral("/earlier.dbf");
+        QVERIFY(
+            log::AppendLogRecord(target.toStdString(), Row("Carol", "7112 3456 7890 0000 0412")));
+        FillLog();
+        f_->prompts.confirmThreeAnswers = {Prompts::Answer::Yes};
+        f_->prompts.realFileDialogs = true;
+        ModalDriver driver;
+        FileDialogChoice choice;
+        driver.Expect("SaveFileDialog", [&](QDialog* dialog) {
+            choice.Choose(dialog, QStringLiteral("earlier.dbf"));
+        });
+        TriggerClear();
+        QVERIFY(driver.Done());
+        QCOMPARE(driver.Seen(), QStringList{"SaveFileDialog"});
+        QCOMPARE(choice.questions, QStringList());
+        QVERIFY(f_->prompts.calls[1].commandDecides);
+        QCOMPARE(Names(Rows(target)), (QStringList{"Carol", "Alice", "Bob"}));
+        QVERIFY(Rows(LogPath()).isEmpty());
+    }
+
     void noAndCancelAndCancelledSave_data() {
         QTest::addColumn<int>("answer");
         QTest::addColumn<bool>("emptied");

@@ -9,13 +9,17 @@
 #include "dialogs/U_Align.h"
 #include "dialogs/U_AskThreeWay.h"
 #include "dialogs/U_ExtraLabel.h"
+#include "dialogs/U_Help.h"
 #include "dialogs/U_Mailer.h"
 #include "dialogs/U_PrintBarCode.h"
+#include "dialogs/U_YourAddress.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileDialog>
 #include <QFontMetrics>
 #include <QFrame>
+#include <QHeaderView>
 #include <QImage>
 #include <QLabel>
 #include <QMessageBox>
@@ -23,6 +27,7 @@
 #include <QSpinBox>
 #include <QTextDocument>
 #include <QTimer>
+#include <QTreeView>
 
 using namespace vell3;
 using namespace vell3::test;
@@ -154,6 +159,177 @@ private slots:
             QTest::mouseClick(box.Buttons()[pressed - 1], Qt::LeftButton);
         });
         QCOMPARE(box.Run(), pressed);
+    }
+
+    // Enter answers a question with its default button: in the three-way
+    // question the button that holds the focus (at first the leftmost, the
+    // last caption), in a message box its first button.
+    void enterAnswersEveryQuestion_data() {
+        QTest::addColumn<QString>("question");
+        QTest::addColumn<int>("tabs"); // Tab presses before Enter
+        QTest::addColumn<int>("answer");
+        QTest::newRow("three-way") << "AskThreeWay" << 0 << 3;
+        QTest::newRow("three-way after Tab") << "AskThreeWay" << 1 << 2;
+        QTest::newRow("three-way after two Tabs") << "AskThreeWay" << 2 << 1;
+        QTest::newRow("yes or no") << "ConfirmYesNo" << 0 << 1;
+        QTest::newRow("yes, no or cancel") << "ConfirmYesNoCancel" << 0 << 1;
+        QTest::newRow("yes, no or cancel after Tab") << "ConfirmYesNoCancel" << 1 << 2;
+        QTest::newRow("ok or cancel") << "ConfirmOkCancel" << 0 << 1;
+    }
+
+    void enterAnswersEveryQuestion() {
+        QFETCH(QString, question);
+        QFETCH(int, tabs);
+        QFETCH(int, answer);
+        WidgetPrompts prompts;
+        bool hadDefault = false;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            QVERIFY(box != nullptr);
+            box->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(box));
+            for (const QPushButton* button : box->findChildren<QPushButton*>()) {
+                hadDefault = hadDefault || button->isDefault();
+            }
+            for (int i = 0; i < tabs; ++i) {
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            }
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            // A box that Enter left open is closed without an answer.
+            if (box->isVisible()) {
+                box->done(0);
+            }
+        });
+        int given = 0;
+        const QString text = QStringLiteral("A database of the same name has been found.");
+        if (question == "AskThreeWay") {
+            given = prompts.AskThreeWay(nullptr, "Q", text, {"&Overwrite", "&Append", "&Cancel"});
+        } else if (question == "ConfirmYesNo") {
+            given = prompts.ConfirmYesNo(nullptr, text) ? 1 : 2;
+        } else if (question == "ConfirmOkCancel") {
+            given = prompts.ConfirmOkCancel(nullptr, text) ? 1 : 2;
+        } else {
+            given = 1 + static_cast<int>(prompts.ConfirmYesNoCancel(nullptr, text));
+        }
+        QVERIFY(hadDefault);
+        QCOMPARE(given, answer);
+    }
+
+    // A save dialog whose command appends to an existing file or asks its own
+    // question takes the existing name without a question of its own; one
+    // whose command writes over the file asks whether to replace it.
+    void saveDialogAsksOnlyWhenTheCommandWritesOver_data() {
+        QTest::addColumn<bool>("commandDecides");
+        QTest::newRow("Clear's copy, Import's database") << true;
+        QTest::newRow("Export's text file") << false;
+    }
+
+    void saveDialogAsksOnlyWhenTheCommandWritesOver() {
+        QFETCH(bool, commandDecides);
+        QTemporaryDir dir;
+        QFile existing(dir.filePath("list.dbf"));
+        QVERIFY(existing.open(QIODevice::WriteOnly));
+        existing.write("x");
+        existing.close();
+        WidgetPrompts prompts;
+        ModalDriver driver;
+        QStringList questions;
+        // Notes a question of the dialog's own and answers it Yes.
+        QTimer answerer;
+        answerer.setInterval(10);
+        QObject::connect(&answerer, &QTimer::timeout, [&] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                answerer.stop();
+                questions.append(box->text());
+                box->button(QMessageBox::Yes)->click();
+            }
+        });
+        driver.Expect("SaveFileDialog", [&](QDialog* dialog) {
+            auto* files = qobject_cast<QFileDialog*>(dialog);
+            QVERIFY(files != nullptr);
+            QCOMPARE(files->testOption(QFileDialog::DontConfirmOverwrite), commandDecides);
+            // The name typed once the folder is listed.
+            auto* tree = files->findChild<QTreeView*>("treeView");
+            QTRY_COMPARE(tree->model()->rowCount(tree->rootIndex()), 1);
+            auto* name = files->findChild<QLineEdit*>("fileNameEdit");
+            name->selectAll();
+            QTest::keyClicks(name, "list.dbf");
+            // A question of the dialog's own shows while it accepts.
+            answerer.start();
+            dialog->accept();
+        });
+        const QString chosen =
+            prompts.SaveFileName(nullptr, "Save As", dir.filePath("new.dbf"), "DBF Files (*.dbf)",
+                                 commandDecides ? Prompts::ExistingFile::CommandDecides
+                                                : Prompts::ExistingFile::DialogAsks);
+        QVERIFY(driver.Done());
+        QCOMPARE(chosen, existing.fileName());
+        QCOMPARE(driver.Seen(), QStringList{"SaveFileDialog"});
+        QCOMPARE(questions.size(), commandDecides ? 0 : 1);
+        if (!commandDecides) {
+            QVERIFY2(questions[0].contains("already exists"), qPrintable(questions[0]));
+        }
+    }
+
+    // The columns of the file dialogs take the width of what they show: a
+    // size such as "136 bytes" and the date stand whole.
+    void fileDialogColumnsFitTheirContent_data() {
+        QTest::addColumn<QString>("dialog");
+        QTest::newRow("open") << "OpenFileDialog";
+        QTest::newRow("save") << "SaveFileDialog";
+        QTest::newRow("open or new") << "OpenOrNewFileDialog";
+    }
+
+    void fileDialogColumnsFitTheirContent() {
+        QFETCH(QString, dialog);
+        QTemporaryDir dir;
+        for (const char* name : {"a.dbf", "a rather long name of an address database.dbf"}) {
+            QFile file(dir.filePath(name));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(QByteArray(136, 'x'));
+        }
+        WidgetPrompts prompts;
+        ModalDriver driver;
+        QStringList cut;
+        int columnsChecked = 0;
+        driver.Expect(dialog == "SaveFileDialog" ? "SaveFileDialog" : "OpenFileDialog",
+                      [&](QDialog* shown) {
+                          auto* tree = shown->findChild<QTreeView*>("treeView");
+                          QVERIFY(tree != nullptr);
+                          QTRY_VERIFY(tree->model()->rowCount(tree->rootIndex()) == 2);
+                          const auto fits = [&] {
+                              cut.clear();
+                              columnsChecked = 0;
+                              const QAbstractItemView* view = tree;
+                              for (int c = 0; c < tree->header()->count(); ++c) {
+                                  if (tree->isColumnHidden(c)) {
+                                      continue;
+                                  }
+                                  ++columnsChecked;
+                                  if (tree->columnWidth(c) < view->sizeHintForColumn(c)) {
+                                      cut.append(QStringLiteral("%1: %2 < %3")
+                                                     .arg(c)
+                                                     .arg(tree->columnWidth(c))
+                                                     .arg(view->sizeHintForColumn(c)));
+                                  }
+                              }
+                              return cut.isEmpty();
+                          };
+                          QTRY_VERIFY_WITH_TIMEOUT(fits(), 3000);
+                          shown->reject();
+                      });
+        const QString folder = dir.path();
+        if (dialog == "OpenFileDialog") {
+            prompts.OpenFileName(nullptr, "Open", folder, "DBF Files (*.dbf)");
+        } else if (dialog == "SaveFileDialog") {
+            prompts.SaveFileName(nullptr, "Save As", folder, "DBF Files (*.dbf)",
+                                 Prompts::ExistingFile::DialogAsks);
+        } else {
+            prompts.OpenOrNewFileName(nullptr, "Open", folder, "DBF Files (*.dbf)", "dbf");
+        }
+        QVERIFY(driver.Done());
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(", ")));
+        QVERIFY(columnsChecked >= 3);
     }
 
     void versionText_data() {
@@ -488,6 +664,27 @@ private slots:
         QCOMPARE(settings.SerialNum, std::string("00000000"));
     }
 
+    // Tab from the serial reaches the number of labels, which takes what is
+    // typed there in place of its 1; Enter then accepts.
+    void printBarCodeTabFromSerialToCount() {
+        AppSettings settings;
+        settings.CustID = "12-345-6789";
+        settings.SerialNum = "00000042";
+        ScriptedPrompts prompts;
+        TF_PrintBarCode dialog(settings, prompts);
+        const int result = RunWith(dialog, [&](QDialog* d) {
+            d->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(d));
+            QCOMPARE(FocusName(), QStringLiteral("editSerialNum"));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QCOMPARE(FocusName(), QStringLiteral("editNumLabels"));
+            QTest::keyClicks(QApplication::focusWidget(), "2");
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        });
+        QCOMPARE(result, int(QDialog::Accepted));
+        QCOMPARE(settings.BarCodeLabelCount, 2);
+    }
+
     void printBarCodeDialogSpinButtonsReachThousand() {
         AppSettings settings;
         ScriptedPrompts prompts;
@@ -548,6 +745,79 @@ private slots:
         QCOMPARE(settings.CustID, std::string("00-000-0000"));
         QCOMPARE(settings.SerialNum, std::string("00000000"));
         QCOMPARE(settings.BarCodeLabelCount, 0);
+    }
+
+    // Tab walks every field of a dialog in reading order (left to right, top
+    // to bottom) and comes round again; Print Bar Code's goes from the serial
+    // to the number of labels.
+    void tabWalksEveryFieldInReadingOrder_data() {
+        QTest::addColumn<QString>("dialog");
+        QTest::addColumn<QStringList>("order");
+        QTest::newRow("sender") << "TF_YourAddress"
+                                << QStringList{"memoYourAddress", "editYourCity", "editYourState",
+                                               "editYourZip",     "btnOK",        "btnCancel"};
+        QTest::newRow("mailer number, bar codes")
+            << "TF_Mailer/barcode" << QStringList{"editCustID", "editSerialNum", "btnOK",
+                                                  "btnCancel",  "btnHelp",       "cbDontShow"};
+        QTest::newRow("mailer number, pre-printed")
+            << "TF_Mailer/preprinted" << QStringList{"editMailerNum", "rbIncrement", "btnOK",
+                                                     "btnCancel",     "btnHelp",     "cbDontShow"};
+        QTest::newRow("print bar codes")
+            << "TF_PrintBarCode" << QStringList{"editSerialNum", "editNumLabels", "btnOK",
+                                                "btnCancel",     "btnHelp",       "editCustID"};
+        QTest::newRow("alignment")
+            << "TF_Align" << QStringList{"spinLeftRight", "SpinUpDown", "btnOK", "btnCancel"};
+        QTest::newRow("extra label")
+            << "TF_ExtraLabel" << QStringList{"rbYes", "cbExtraLabel", "btnOK", "btnCancel"};
+        QTest::newRow("three-way question")
+            << "TF_AskThreeWay" << QStringList{"btnAnswer3", "btnAnswer2", "btnAnswer1"};
+        // (Tab steps through the help text's links before it leaves it.)
+        QTest::newRow("help") << "TF_Help" << QStringList{"btnContents", "btnClose", "browserHelp"};
+    }
+
+    void tabWalksEveryFieldInReadingOrder() {
+        QFETCH(QString, dialog);
+        QFETCH(QStringList, order);
+        AppSettings settings;
+        settings.CustID = "12-345-6789";
+        settings.SerialNum = "00000042";
+        settings.MailerNum = "12345678901234567890";
+        settings.Increment = true;
+        settings.PrintExtraLabel = "Yes";
+        ScriptedPrompts prompts;
+        std::unique_ptr<QDialog> shown;
+        if (dialog == "TF_YourAddress") {
+            shown = std::make_unique<TF_YourAddress>(settings);
+        } else if (dialog.startsWith("TF_Mailer")) {
+            settings.PrintBarCode = dialog.endsWith("barcode");
+            shown = std::make_unique<TF_Mailer>(settings, prompts, true);
+        } else if (dialog == "TF_PrintBarCode") {
+            shown = std::make_unique<TF_PrintBarCode>(settings, prompts);
+        } else if (dialog == "TF_Align") {
+            shown = std::make_unique<TF_Align>(settings);
+        } else if (dialog == "TF_ExtraLabel") {
+            shown = std::make_unique<TF_ExtraLabel>(settings);
+        } else if (dialog == "TF_Help") {
+            shown = std::make_unique<TF_Help>(QStringLiteral(VELL3_TEST_HELP));
+        } else {
+            shown = std::make_unique<TF_AskThreeWay>(
+                "Q", "A database of the same name has been found in this location.",
+                QStringList{"&Overwrite", "&Append", "&Cancel"});
+        }
+        QStringList chain;
+        RunWith(*shown, [&](QDialog* d) {
+            d->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(d));
+            Child<QWidget>(d, order.first().toLatin1().constData())->setFocus(Qt::TabFocusReason);
+            chain = TabChain();
+            if (auto* question = qobject_cast<TF_AskThreeWay*>(d)) {
+                question->done(1); // it can only be left through a button
+            }
+        });
+        if (dialog == "TF_Help") {
+            chain.removeDuplicates();
+        }
+        QCOMPARE(chain, order);
     }
 
     void alignSpinValue_data() {

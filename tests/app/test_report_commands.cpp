@@ -4,6 +4,7 @@
 
 #include "MainFixture.h"
 
+#include "JobPrinter.h"
 #include "LogReportRun.h"
 #include "TTzDbf.h"
 #include "dialogs/U_ReportPreview.h"
@@ -66,6 +67,21 @@ void WriteLog(const QString& path, int copies) {
         }
     }
     log.Close();
+}
+
+// pdfinfo's "Pages" and "Page size" lines of a PDF.
+QString PdfPages(const QString& pdf) {
+    QProcess info;
+    info.start(QStringLiteral("pdfinfo"), {pdf});
+    info.waitForFinished(20000);
+    QStringList lines;
+    for (const QString& line : QString::fromUtf8(info.readAllStandardOutput()).split('\n')) {
+        if (line.startsWith(QStringLiteral("Pages:")) ||
+            line.startsWith(QStringLiteral("Page size:"))) {
+            lines.append(line.simplified());
+        }
+    }
+    return lines.join(QLatin1Char('\n'));
 }
 
 QString PdfText(const QString& pdf) {
@@ -333,6 +349,26 @@ private slots:
         QVERIFY(LogClosed());
     }
 
+    // Tab walks the preview's controls in reading order, the pages last.
+    void previewTabOrder() {
+        ShipDefinitions();
+        WriteLog(LogFile(), 20);
+        QStringList chain;
+        ModalDriver driver;
+        driver.Expect(QStringLiteral("ReportPreview"), [&](QDialog* dialog) {
+            dialog->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(dialog));
+            QCOMPARE(FocusName(), QStringLiteral("previewPages"));
+            chain = TabChain();
+            Click(dialog, "btnClose");
+        });
+        Action("miPreviewShort")->trigger();
+        QVERIFY(driver.Done());
+        QCOMPARE(chain, (QStringList{"previewPages", "btnFirstPage", "btnPriorPage", "editPage",
+                                     "btnNextPage", "btnLastPage", "btnZoomOut", "cbZoom",
+                                     "btnZoomIn", "btnPrint", "btnClose"}));
+    }
+
     void outputOptionsOffersThePrinterOnly() {
         WidgetPrompts prompts;
         QPrinter printer(QPrinter::HighResolution);
@@ -349,6 +385,106 @@ private slots:
         });
         QVERIFY(!prompts.OutputOptions(fixture_->window.get(), printer, 7));
         QVERIFY(driver.Done());
+    }
+
+    // The printer chosen in Printer Setup, and the printer, copies,
+    // collation and duplex chosen in "Output Options", hold for the rest of
+    // the run; the forms take only the printer of them.
+    void dialogChoicesHoldForTheRun() {
+        ShipDefinitions();
+        WriteLog(LogFile(), 1);
+        MainFixture& f = *fixture_;
+        const QString setupFile = f.sandbox.dir.path() + "/setup.pdf";
+        const QString optionsFile = f.sandbox.dir.path() + "/options.pdf";
+        f.prompts.printerSetupChoice = [&](QPrinter& printer) {
+            printer.setOutputFileName(setupFile);
+        };
+        Action("MIPrinterSetup")->trigger();
+
+        struct Offered {
+            QString file;
+            int copies;
+            bool collate;
+        };
+        QList<Offered> offered;
+        f.prompts.outputOptionsChoice = [&](QPrinter& printer) {
+            offered.append(
+                {printer.outputFileName(), printer.copyCount(), printer.collateCopies()});
+            if (offered.size() == 1) {
+                printer.setOutputFileName(optionsFile);
+                printer.setCopyCount(2);
+                printer.setCollateCopies(true);
+            }
+        };
+        Action("miPrintShort")->trigger();
+        QVERIFY(PdfText(optionsFile).contains(QStringLiteral("Carter Hale")));
+        QVERIFY(!QFile::exists(setupFile));
+        QVERIFY(!QFile::exists(PdfFile()));
+        QVERIFY(QFile::remove(optionsFile));
+        Action("miPrintFull")->trigger();
+        QVERIFY(PdfText(optionsFile).contains(QStringLiteral("Full Detail")));
+        QCOMPARE(offered.size(), 2);
+        QCOMPARE(offered[0].file, setupFile);
+        QCOMPARE(offered[0].copies, 1);
+        QCOMPARE(offered[1].file, optionsFile);
+        QCOMPARE(offered[1].copies, 2);
+        QVERIFY(offered[1].collate);
+
+        // A mailer goes to the printer chosen last, on its own paper.
+        QVERIFY(QFile::remove(optionsFile));
+        f.settings.ShowMailerBeforePrint = false;
+        Click(f.window.get(), "btnPrint");
+        QVERIFY(f.window->EntryLooksPrinted());
+        QCOMPARE(PdfPages(optionsFile),
+                 QStringLiteral("Pages: 1\nPage size: 612 x 792 pts (letter)"));
+    }
+
+    // A job's printer takes the run's choice and nothing else of it. (A PDF
+    // printer has no duplex; the choice's duplex is carried like the copies.)
+    void jobPrintersTakeOnlyTheChoice() {
+        QPrinter choice(QPrinter::HighResolution);
+        const QString file = fixture_->sandbox.dir.path() + "/chosen.pdf";
+        choice.setOutputFileName(file);
+        choice.setCopyCount(3);
+        choice.setCollateCopies(true);
+        choice.setPageLayout(QPageLayout(QPageSize(QPageSize::A5), QPageLayout::Landscape,
+                                         QMarginsF(40, 40, 40, 40)));
+        choice.setFullPage(true);
+        choice.setResolution(150);
+        choice.setPageOrder(QPrinter::LastPageFirst);
+
+        const std::unique_ptr<QPrinter> form = NewFormPrinter(choice);
+        QCOMPARE(form->outputFileName(), file);
+        QCOMPARE(form->pageLayout().pageSize().id(), QPageSize::Letter);
+        QCOMPARE(form->pageLayout().orientation(), QPageLayout::Portrait);
+        QCOMPARE(form->copyCount(), 1);
+        QCOMPARE(form->duplex(), QPrinter::DuplexNone);
+        QVERIFY(!form->fullPage());
+        QCOMPARE(form->resolution(), QPrinter(QPrinter::HighResolution).resolution());
+        QCOMPARE(form->pageOrder(), QPrinter::FirstPageFirst);
+
+        const QPageLayout legal(QPageSize(QPageSize::Legal), QPageLayout::Landscape,
+                                QMarginsF(0, 0, 0, 0));
+        const std::unique_ptr<QPrinter> report = NewReportPrinter(choice, legal);
+        QCOMPARE(report->outputFileName(), file);
+        QCOMPARE(report->pageLayout().pageSize().id(), QPageSize::Legal);
+        QCOMPARE(report->pageLayout().orientation(), QPageLayout::Landscape);
+        QCOMPARE(report->copyCount(), 3);
+        QVERIFY(report->collateCopies());
+        QVERIFY(!report->fullPage());
+        QCOMPARE(report->pageOrder(), QPrinter::FirstPageFirst);
+
+        // What a job's dialog chose becomes the choice; its page does not.
+        const QString other = fixture_->sandbox.dir.path() + "/other.pdf";
+        report->setOutputFileName(other);
+        report->setCopyCount(4);
+        report->setCollateCopies(false);
+        KeepChoice(*report, choice);
+        QCOMPARE(choice.outputFileName(), other);
+        QCOMPARE(choice.copyCount(), 4);
+        QVERIFY(!choice.collateCopies());
+        QCOMPARE(choice.pageLayout().pageSize().id(), QPageSize::A5);
+        QCOMPARE(choice.pageLayout().orientation(), QPageLayout::Landscape);
     }
 
     void twoRunsShowTheirOwnTime() {

@@ -35,9 +35,9 @@ public:
         return ScriptedPrompts::OpenFileName(parent, title, folder, filter);
     }
     QString SaveFileName(QWidget* parent, const QString& title, const QString& folder,
-                         const QString& filter) override {
+                         const QString& filter, ExistingFile existing) override {
         fileCalls.append({title, folder, filter});
-        return ScriptedPrompts::SaveFileName(parent, title, folder, filter);
+        return ScriptedPrompts::SaveFileName(parent, title, folder, filter, existing);
     }
 };
 
@@ -216,6 +216,43 @@ private slots:
         } else {
             QCOMPARE(prompts_->calls.last().text, QStringLiteral("Import Done."));
         }
+    }
+
+    // In the real dialogs: choosing the existing database brings the
+    // program's own question only, never the save dialog's "replace it?";
+    // Export's save dialog, which writes over the file, keeps its question.
+    void existingDatabaseChosenInTheRealDialogs() {
+        WriteRows(InFolder("list.dbf"), kOldRows);
+        WriteText(InFolder("list.csv"), kTwoLines);
+        prompts_->realFileDialogs = true;
+        prompts_->threeWayAnswers = {2};
+        ModalDriver driver;
+        FileDialogChoice choice;
+        driver.Expect("OpenFileDialog",
+                      [&](QDialog* dialog) { choice.Choose(dialog, QStringLiteral("list.csv")); });
+        driver.Expect("SaveFileDialog",
+                      [&](QDialog* dialog) { choice.Choose(dialog, QStringLiteral("list.dbf")); });
+        Trigger("MIImport");
+        QVERIFY(driver.Done());
+        QCOMPARE(choice.questions, QStringList());
+        QCOMPARE(prompts_->Kinds(),
+                 (QStringList{"OpenFile", "SaveFile", "AskThreeWay", "Information"}));
+        QVERIFY(prompts_->calls[1].commandDecides);
+        QCOMPARE(ReadRows(InFolder("list.dbf")), kOldRows + kTwoRows);
+
+        WriteText(InFolder("list.txt"), "old\r\n");
+        driver.Expect("OpenFileDialog",
+                      [&](QDialog* dialog) { choice.Choose(dialog, QStringLiteral("list.dbf")); });
+        driver.Expect("SaveFileDialog",
+                      [&](QDialog* dialog) { choice.Choose(dialog, QStringLiteral("list.txt")); });
+        Trigger("MIExport");
+        QVERIFY(driver.Done());
+        QCOMPARE(choice.questions.size(), 1);
+        QVERIFY2(choice.questions[0].contains(QStringLiteral("already exists")),
+                 qPrintable(choice.questions[0]));
+        QVERIFY(!prompts_->calls.last().commandDecides);
+        // Answered No: the export was cancelled and the file stays.
+        QCOMPARE(ReadBytes(InFolder("list.txt")), QByteArray("old\r\n"));
     }
 
     void anUnreadableFileIsAnErrorBeforeAnyQuestion() {

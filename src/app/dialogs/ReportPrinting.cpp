@@ -1,5 +1,6 @@
 #include "ReportPrinting.h"
 
+#include "JobPrinter.h"
 #include "Prompts.h"
 #include "ReportOutput.h"
 #include "ReportRenderer.h"
@@ -8,44 +9,19 @@
 #include <QPrinter>
 #include <QProgressDialog>
 
+#include <memory>
+
 namespace vell3 {
 
-namespace {
-
-// The report sets paper, orientation and the paper's corner as origin for its
-// own pages; the mailer and bar-code prints expect the run's settings.
-class PrinterSettingsGuard {
-public:
-    explicit PrinterSettingsGuard(QPrinter& printer)
-        : printer_(printer), layout_(printer.pageLayout()), fullPage_(printer.fullPage()),
-          docName_(printer.docName()) {}
-    ~PrinterSettingsGuard() {
-        printer_.setFullPage(fullPage_);
-        printer_.setPageLayout(layout_);
-        printer_.setDocName(docName_);
-        printer_.setPrintRange(QPrinter::AllPages);
-        printer_.setFromTo(0, 0);
-    }
-    PrinterSettingsGuard(const PrinterSettingsGuard&) = delete;
-    PrinterSettingsGuard& operator=(const PrinterSettingsGuard&) = delete;
-
-private:
-    QPrinter& printer_;
-    QPageLayout layout_;
-    bool fullPage_;
-    QString docName_;
-};
-
-} // namespace
-
-bool PrintReport(QWidget* parent, Prompts& prompts, QPrinter& printer,
+bool PrintReport(QWidget* parent, Prompts& prompts, QPrinter& choice,
                  report::ReportRenderer& renderer) {
-    const PrinterSettingsGuard guard(printer);
-    printer.setPageLayout(renderer.PageLayout());
+    const std::unique_ptr<QPrinter> job = NewReportPrinter(choice, renderer.PageLayout());
+    QPrinter& printer = *job;
     printer.setDocName(QString::fromLatin1(report::kReportPrintJobName));
     if (!prompts.OutputOptions(parent, printer, renderer.PageCount())) {
         return false;
     }
+    KeepChoice(printer, choice);
     // Whatever paper the user picked, the report's items keep their places
     // from the paper's corner.
     printer.setFullPage(true);

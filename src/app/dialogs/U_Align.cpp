@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
 #include <QValidator>
@@ -114,6 +115,8 @@ TF_Align::TF_Align(AppSettings& settings, QWidget* parent) : QDialog(parent), se
     layout->addWidget(explanation);
     layout->addLayout(spins);
     layout->addLayout(buttons);
+    SetTabOrderOf({spinLeftRight_, spinUpDown_, findChild<QPushButton*>(QStringLiteral("btnOK")),
+                   findChild<QPushButton*>(QStringLiteral("btnCancel"))});
     setFixedSize(340, 170);
 }
 

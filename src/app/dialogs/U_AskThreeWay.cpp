@@ -65,7 +65,9 @@ TF_AskThreeWay::TF_AskThreeWay(const QString& title, const QString& message,
     for (int i = 1; i <= k; ++i) {
         auto* button = new QPushButton(captions[i - 1], this);
         button->setObjectName(QStringLiteral("btnAnswer%1").arg(i));
-        button->setAutoDefault(false);
+        // Enter presses the button that holds the focus, as in every
+        // message box.
+        button->setAutoDefault(true);
         button->setGeometry(width - i * (buttonWidth + kMargin), height - kButtonBottomOffset,
                             buttonWidth, kButtonHeight);
         connect(button, &QPushButton::clicked, this, [this, i] {
@@ -75,6 +77,13 @@ TF_AskThreeWay::TF_AskThreeWay(const QString& title, const QString& message,
         buttons_.append(button);
     }
 
+    // Tab goes from the leftmost button (the last caption) to the right.
+    for (qsizetype i = buttons_.size() - 1; i > 0; --i) {
+        setTabOrder(buttons_[i], buttons_[i - 1]);
+    }
+    if (!buttons_.isEmpty()) {
+        buttons_.last()->setDefault(true);
+    }
     CentreOnScreen(this);
 }
 

@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
 
@@ -53,6 +54,8 @@ TF_ExtraLabel::TF_ExtraLabel(AppSettings& settings, QWidget* parent)
     layout->addWidget(lblAddress);
     layout->addWidget(cbExtraLabel_);
     layout->addLayout(buttons);
+    SetTabOrderOf({rbYes_, rbNo_, cbExtraLabel_, findChild<QPushButton*>(QStringLiteral("btnOK")),
+                   findChild<QPushButton*>(QStringLiteral("btnCancel"))});
     setFixedSize(360, 240);
 }
 

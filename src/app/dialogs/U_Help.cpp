@@ -1,5 +1,7 @@
 #include "U_Help.h"
 
+#include "Widgets.h"
+
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -43,6 +45,7 @@ TF_Help::TF_Help(const QString& helpFile, QWidget* parent) : QDialog(parent) {
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(buttons);
     layout->addWidget(browser_);
+    SetTabOrderOf({btnContents, btnBack, btnClose, browser_});
     resize(640, 560);
 }
 

@@ -223,6 +223,13 @@ TF_Mailer::TF_Mailer(AppSettings& settings, Prompts& prompts, bool showDontShow,
     }
     panelImpb_ = MakeImpbHelpPanel(this, barcodeMode_);
 
+    if (barcodeMode_) {
+        SetTabOrderOf({editCustID_, editSerialNum_, btnOK_, btnCancel_, btnHelp_, cbDontShow_});
+    } else {
+        SetTabOrderOf({editMailerNum_, rbIncrement_, rbDecrement_, btnOK_, btnCancel_, btnHelp_,
+                       cbDontShow_});
+    }
+
     // The check box shows below the buttons when a print opened the dialog.
     baseHeight_ = baseHeight + (showDontShow_ ? kDontShowGrowth : 0);
     setFixedSize(kWidth, baseHeight_);

@@ -125,20 +125,10 @@ TF_PrintBarCode::TF_PrintBarCode(AppSettings& settings, Prompts& prompts, QWidge
     layout->addWidget(panelImpb_, 1);
 
     // Reading order: the standard, the fields from the top, the buttons.
-    const QList<QWidget*> order = {rbLegacy_,
-                                   rbImpb_,
-                                   editCustID_,
-                                   editSerialNum_,
-                                   impbEdits_.mailerId,
-                                   impbEdits_.serviceType,
-                                   impbEdits_.serial,
-                                   editNumLabels_,
-                                   findChild<QPushButton*>(QStringLiteral("btnOK")),
-                                   findChild<QPushButton*>(QStringLiteral("btnCancel")),
-                                   btnHelp_};
-    for (qsizetype i = 1; i < order.size(); ++i) {
-        setTabOrder(order[i - 1], order[i]);
-    }
+    SetTabOrderOf({rbLegacy_, rbImpb_, editCustID_, editSerialNum_, impbEdits_.mailerId,
+                   impbEdits_.serviceType, impbEdits_.serial, editNumLabels_,
+                   findChild<QPushButton*>(QStringLiteral("btnOK")),
+                   findChild<QPushButton*>(QStringLiteral("btnCancel")), btnHelp_});
     setFixedWidth(kWidth);
     ShowStandard();
     CentreOnScreen(this);

@@ -2,6 +2,7 @@
 
 #include "ReportPrinting.h"
 #include "ReportRenderer.h"
+#include "Widgets.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -242,6 +243,8 @@ TF_ReportPreview::TF_ReportPreview(report::ReportRenderer& renderer, Prompts& pr
     tools->addWidget(btnClose);
 
     pages_ = new PreviewPages(renderer_, this);
+    SetTabOrderOf({btnFirst, btnPrior, editPage_, btnNext, btnLast, btnZoomOut, cbZoom_, btnZoomIn,
+                   btnPrint, btnClose, pages_});
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(tools);
     layout->addWidget(pages_, 1);

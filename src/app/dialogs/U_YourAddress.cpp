@@ -40,6 +40,9 @@ TF_YourAddress::TF_YourAddress(AppSettings& settings, QWidget* parent)
     layout->addWidget(group);
     layout->addLayout(buttons);
     resize(303, 181);
+    SetTabOrderOf({memoYourAddress_, editYourCity_, editYourState_, editYourZip_,
+                   findChild<QPushButton*>(QStringLiteral("btnOK")),
+                   findChild<QPushButton*>(QStringLiteral("btnCancel"))});
 
     // Opening: the saved lines without the empty ones, so later lines move up.
     QStringList lines;
