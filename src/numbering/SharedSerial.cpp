@@ -3,6 +3,7 @@
 #include "EngineError.h"
 #include "ImpbNumber.h"
 #include "LockFileTurn.h"
+#include "LockWaits.h"
 #include "LogFields.h"
 #include "LoggedSerials.h"
 #include "MailerSequence.h"
@@ -332,7 +333,7 @@ std::string Settle(const Scheme& scheme, const std::string& folder, const DeskSe
     const std::string path = folder + scheme.fileName;
     const std::string lockPath = folder + scheme.lockFileName;
     const std::string logPath = log::LogFilePath(folder);
-    LockFileTurn turn(lockPath, kSharedSerialLockWait, "Unable to open " + lockPath);
+    LockFileTurn turn(lockPath, tables::kSharedSerialLockWait, "Unable to open " + lockPath);
 
     const SharedEntry entry = ReadSharedEntry(scheme, path, *digits, turn.File().Size() > 0);
     std::string serial;

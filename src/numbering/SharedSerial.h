@@ -1,6 +1,5 @@
 #pragma once
 
-#include <chrono>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -21,13 +20,6 @@ inline constexpr const char* kSharedSerialLockFile = "LastSerial.lck";
 // section.
 inline constexpr const char* kSharedImpbSerialFile = "IMpbSerial.ini";
 inline constexpr const char* kSharedImpbSerialLockFile = "IMpbSerial.lck";
-
-// How long a desk waits for the other desks' turns before it gives up. A turn
-// reads and rewrites two small files on a network drive, each flushed to
-// disk, which normally takes well under a second even over a slow share; 30
-// seconds lets a queue of desks printing at once all take their turns, yet
-// ends the wait on a desk whose lock is held by a program that hangs.
-inline constexpr std::chrono::milliseconds kSharedSerialLockWait{30000};
 
 // The later of two serials on the cycle that counts up 00000001 ... 99999999
 // and wraps to 00000001 (00000000 stands just before 00000001): of two

@@ -1,6 +1,7 @@
 #include "SettingsFile.h"
 
 #include "IntegerText.h"
+#include "LockWaits.h"
 #include "SettingsKeys.h"
 #include "Text.h"
 #include "UserError.h"
@@ -219,7 +220,8 @@ const std::string& MadeFolderOf(const std::string& path) {
 } // namespace
 
 SettingsFileTurn::SettingsFileTurn(const std::string& path)
-    : turn_(SettingsLockFile(MadeFolderOf(path)), kSettingsLockWait, SettingsWriteError(path)) {}
+    : turn_(SettingsLockFile(MadeFolderOf(path)), tables::kSettingsLockWait,
+            SettingsWriteError(path)) {}
 
 bool SequenceSetByUser(const AppSettings& settings, std::string AppSettings::*field) {
     const auto seen = settings.SeenSequenceValues.find(SequenceFieldName(field));

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <chrono>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -50,10 +49,8 @@ bool OptionalKeyInUse(const AppSettings& settings, const ProfileFile& file,
 // Several programs may use one settings file at once (the window and scripts
 // of vell3-cli). Each change of the file is one turn: under the lock of
 // "<path>.lck" the file is read, the values that number mailers are brought up
-// to date from it, and the file is written whole. How long a program waits
-// for another program's turn: a turn reads and writes one small file, well
-// under a second even on a slow disk.
-inline constexpr std::chrono::milliseconds kSettingsLockWait{30000};
+// to date from it, and the file is written whole; a program waits for
+// another program's turn as long as tables::kSettingsLockWait says.
 std::string SettingsLockFile(const std::string& path);
 
 class SettingsFileTurn {

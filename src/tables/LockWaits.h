@@ -47,11 +47,19 @@ inline constexpr std::chrono::milliseconds kMemoLockWait{200};
 // network drive.
 inline constexpr std::chrono::milliseconds kIndexSemaphoreLockWait{10000};
 
-// How long a desk waits for another desk's turn at the shared serial of a
-// shared DataFolder before it gives up. A turn reads one small file, writes
-// it anew to the disk and saves the desk's settings; on a slow network drive
-// that takes seconds, and a desk that gives up cannot print, so this wait is
-// the longest of all.
+// How long a desk waits for the other desks' turns at the shared serial of a
+// shared DataFolder (LastSerial.ini, IMpbSerial.ini) before it gives up. A
+// turn reads and rewrites two small files on a network drive, each flushed
+// to disk, which normally takes well under a second even over a slow share;
+// 30 seconds lets a queue of desks printing at once all take their turns,
+// yet ends the wait on a desk whose lock is held by a program that hangs.
 inline constexpr std::chrono::milliseconds kSharedSerialLockWait{30000};
+
+// How long a program waits for another program's turn at the settings file
+// it shares (the window and vell3-cli scripts on one desk): a turn reads and
+// writes one small file, well under a second even on a slow disk, and a
+// program that gives up cannot print, so it waits as long as a desk waits
+// for the shared serial.
+inline constexpr std::chrono::milliseconds kSettingsLockWait{30000};
 
 } // namespace vell3::tables

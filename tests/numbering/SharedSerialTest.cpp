@@ -5,6 +5,7 @@
 
 #include "SharedSerial.h"
 #include "LabelNumber.h"
+#include "LockWaits.h"
 #include "LogTable.h"
 #include "MailerSequence.h"
 #include "ProfileFile.h"
@@ -389,7 +390,7 @@ TEST_F(SharedSerialTest, LockFileThatCannotBeOpenedStopsBeforeEverything) {
         EXPECT_EQ(std::string(error.what()), "Unable to open " + share.File(kSharedSerialLockFile));
     }
     // Not a lock another desk holds: no waiting for it.
-    EXPECT_LT(std::chrono::steady_clock::now() - start, kSharedSerialLockWait / 10);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, tables::kSharedSerialLockWait / 10);
     EXPECT_EQ(test::ReadFile(DeskFile()), before);
     EXPECT_EQ(desk.SerialNum, "00000005");
     EXPECT_EQ(Shared(), "00000041");
