@@ -16,7 +16,10 @@
 
 namespace vell3::tables {
 
-enum class TableLanguage { tlOem, tlAnsi };
+// How the text of a table's file is held: in the OEM code page 437 (every
+// table of this program), converted to and from UTF-8 on every transfer, or
+// taken as it stands.
+enum class TableLanguage { CodePage437, Unconverted };
 enum class CreateIndexMode { ciNotFound, ciAlways };
 enum class LockState { None, Append, Records, File };
 enum class DatasetState { Inactive, Browse, Edit, Insert };
@@ -32,7 +35,7 @@ struct ShortString {
 // offers the direct face of named operations (AppendRec, ALock, GetMField
 // ...) and the dataset face of the data-aware controls (states, navigation,
 // typed fields, post, cancel, delete and restore). Text is UTF-8 above the
-// component and code page 437 in the file (TableLanguage tlOem). Its files
+// component and code page 437 in the file (TableLanguage CodePage437). Its files
 // are those of the file system it is given (the system's files unless said
 // otherwise), which must outlive it.
 class TTzDbf {
@@ -155,7 +158,7 @@ private:
     [[noreturn]] void FieldNotFound(std::string_view fieldName) const;
     const FieldInfo& DatasetField(std::string_view fieldName) const;
     const FieldInfo& MemoField(std::string_view fieldName, const char* operation) const;
-    bool Translates() const { return language_ == TableLanguage::tlOem; }
+    bool Translates() const { return language_ == TableLanguage::CodePage437; }
     bool Shared() const { return !file_.Exclusive(); }
 
     // Current record and order.
@@ -197,7 +200,7 @@ private:
     std::vector<std::string> dbfFields_;
     bool createIfNotFound_ = true;
     bool hideDeleted_ = false;
-    enum TableLanguage language_ = TableLanguage::tlOem;
+    enum TableLanguage language_ = TableLanguage::CodePage437;
     bool readOnly_ = false;
     bool exclusive_ = false;
     CreateIndexMode createIndex_ = CreateIndexMode::ciNotFound;
