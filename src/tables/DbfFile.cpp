@@ -372,8 +372,18 @@ uint32_t DbfFile::PutDbfRecord(uint32_t n, const std::string& buffer) {
     if (append) {
         n = count_ + 1;
     }
-    if (buffer.size() != static_cast<size_t>(recordLength_) ||
-        !file_->WriteAt(RecordOffset(n), buffer.data(), buffer.size())) {
+    bool written = buffer.size() == static_cast<size_t>(recordLength_);
+    if (written && append) {
+        // The record and the end-of-file byte behind it in one write: the
+        // file is whole after every append, not only after the close, for
+        // the programs and dBASE tools that read it meanwhile.
+        appendBuffer_.assign(buffer);
+        appendBuffer_.push_back(kEndOfFile);
+        written = file_->WriteAt(RecordOffset(n), appendBuffer_.data(), appendBuffer_.size());
+    } else if (written) {
+        written = file_->WriteAt(RecordOffset(n), buffer.data(), buffer.size());
+    }
+    if (!written) {
         const int number = IsDiskFull(errno) ? kDiskWriteError : SystemErrorNumber(errno);
         if (append) {
             UndoAppend(n);
@@ -442,15 +452,17 @@ void DbfFile::RewriteHeader(bool appendLockHeld) {
     }
     PutToday(bytes.data() + kOffsetUpdateDate);
     PutLe32(bytes.data() + kOffsetRecordCount, count_);
-    const bool endOfFile = appended_ || !mode_.exclusive;
     if (!file_->WriteAt(0, bytes.data(), bytes.size())) {
         RaiseEngineError(SystemErrorNumber(errno), "Error writing " + path_ + ". [CloseDbf]");
     }
     prolog_ = bytes;
-    if (endOfFile) {
+    if (appended_ || !mode_.exclusive) {
+        // Every append wrote the end-of-file byte behind its record; a table
+        // whose file ends right after its records (made elsewhere, or by
+        // another program's append cut short) gets it here.
         const uint64_t at = RecordsEnd(count_);
         const int64_t size = file_->Size();
-        if (appended_ || size == static_cast<int64_t>(at)) {
+        if (size == static_cast<int64_t>(at)) {
             const char eof = kEndOfFile;
             if (!file_->WriteAt(at, &eof, 1)) {
                 RaiseEngineError(SystemErrorNumber(errno),

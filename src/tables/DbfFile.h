@@ -85,14 +85,15 @@ public:
     // GetDbfRecord: record n (1 .. count) into buffer.
     void GetDbfRecord(uint32_t n, std::string& buffer) const;
     // PutDbfRecord: writes buffer as record n; n beyond the count appends at
-    // count + 1. Returns the number written. A failed append leaves the
-    // file as it was: no part of the record, the end-of-file byte in place.
+    // count + 1, with the end-of-file byte behind it in the same write.
+    // Returns the number written. A failed append leaves the file as it
+    // was: no part of the record, the end-of-file byte in place.
     uint32_t PutDbfRecord(uint32_t n, const std::string& buffer);
     // DeleteRec/RecallRec: writes only the deletion flag of record n.
     void WriteDeletionFlag(uint32_t n, bool deleted);
 
-    // The header rewrite: today's date and the record count; after appends
-    // the end-of-file byte.
+    // The header rewrite: today's date and the record count; the end-of-file
+    // byte where the file ends right after its records.
     void RewriteHeader(bool appendLockHeld);
     // After a pack: the file ends after count records.
     void TruncateToCount();
@@ -126,6 +127,8 @@ private:
     int recordLength_ = 0;
     std::vector<FieldInfo> fields_;
     uint32_t count_ = 0;
+    // An appended record with the end-of-file byte, kept between appends.
+    std::string appendBuffer_;
     bool changed_ = false;
     bool appended_ = false;
 };
