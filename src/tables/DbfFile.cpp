@@ -356,7 +356,10 @@ void DbfFile::GetDbfRecord(uint32_t n, std::string& buffer) const {
     }
     // Read aside: a failed read leaves the caller's buffer (often the
     // current record, which a post writes back) as it was.
-    std::string record(static_cast<size_t>(recordLength_), '\0');
+    // (The buffer read into is kept between reads, so a run of reads makes
+    // no allocation.)
+    std::string& record = readBuffer_;
+    record.resize(static_cast<size_t>(recordLength_));
     const int64_t got = file_->ReadAt(RecordOffset(n), record.data(), record.size());
     if (got < 0) {
         RaiseEngineError(kDiskReadError, "File:  " + path_ + "  [GetDbfRecord]");
@@ -364,7 +367,7 @@ void DbfFile::GetDbfRecord(uint32_t n, std::string& buffer) const {
     if (got != recordLength_) {
         RaiseEngineError(kUnexpectedEndOfFile, "File:  " + path_ + "  [GetDbfRecord]");
     }
-    buffer = std::move(record);
+    buffer.swap(record);
 }
 
 uint32_t DbfFile::PutDbfRecord(uint32_t n, const std::string& buffer) {
@@ -394,6 +397,28 @@ uint32_t DbfFile::PutDbfRecord(uint32_t n, const std::string& buffer) {
         count_ = n;
         appended_ = true;
     }
+    changed_ = true;
+    return n;
+}
+
+uint32_t DbfFile::AppendRecords(std::string& records) {
+    const auto length = static_cast<size_t>(recordLength_);
+    const uint32_t n = count_ + 1;
+    if (records.empty() || length == 0 || records.size() % length != 0 ||
+        records.size() / length > UINT32_MAX - count_) {
+        RaiseEngineError(kBeyondRange, "File:  " + path_ + " [Replace/Append/PutDbfRecord]");
+    }
+    records.push_back(kEndOfFile);
+    const bool written = file_->WriteAt(RecordOffset(n), records.data(), records.size());
+    const int error = errno;
+    records.pop_back();
+    if (!written) {
+        const int number = IsDiskFull(error) ? kDiskWriteError : SystemErrorNumber(error);
+        UndoAppend(n);
+        RaiseEngineError(number, "File:  " + path_ + " [Replace/Append/PutDbfRecord]");
+    }
+    count_ += static_cast<uint32_t>(records.size() / length);
+    appended_ = true;
     changed_ = true;
     return n;
 }

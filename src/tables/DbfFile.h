@@ -89,6 +89,11 @@ public:
     // Returns the number written. A failed append leaves the file as it
     // was: no part of the record, the end-of-file byte in place.
     uint32_t PutDbfRecord(uint32_t n, const std::string& buffer);
+    // Appends whole records (a multiple of the record length) at count + 1
+    // with the end-of-file byte behind them, in one write; returns the number
+    // of the first. A failed append leaves the file as PutDbfRecord's does.
+    // records gets the end-of-file byte for the write and loses it again.
+    uint32_t AppendRecords(std::string& records);
     // DeleteRec/RecallRec: writes only the deletion flag of record n.
     void WriteDeletionFlag(uint32_t n, bool deleted);
 
@@ -129,6 +134,8 @@ private:
     uint32_t count_ = 0;
     // An appended record with the end-of-file byte, kept between appends.
     std::string appendBuffer_;
+    // A record read aside, kept between reads.
+    mutable std::string readBuffer_;
     bool changed_ = false;
     bool appended_ = false;
 };

@@ -141,8 +141,15 @@ public:
     // The raw bytes of a field of the current record (for tools that show
     // the file as it is), and the full memo text of a memo field.
     std::string RawFieldBytes(std::string_view fieldName);
+    // For readers that look their fields up once: the current record as in
+    // the file, and a memo field's lines in the file's bytes (GetMField's
+    // lines before their conversion).
+    const std::string& RecordBytes() const { return record_; }
+    void RawMemoLines(const FieldInfo& field, std::vector<std::string>& lines);
 
 private:
+    friend class BatchAppend;
+
     void OpenTable();
     void CloseTable();
     void CreateFromFieldList();
@@ -213,6 +220,7 @@ private:
     int workArea_ = -1;
     std::string record_;      // the current record as on disk
     std::string savedRecord_; // the record before an edit began, for Cancel
+    std::string keepRecord_;  // the record a move stands on until it finds one
     uint32_t recNo_ = 0;
     long position_ = -1; // in the current order
     bool eof_ = true;
