@@ -1,5 +1,6 @@
 // Times the table engine on a table of the mailing log's sixteen fields:
-// 100,000 appends (one write each), a sequential read of all of them, and
+// 100,000 appends (one write each), a sequential read of all of them (the
+// table opened for reading only, as dbfread opens it), and
 // IndexOnOne on sentname0; then, beside their peers in the same run, the
 // read against dbfread reading every field, and `vell3-cli dbf dump` against
 // a dbfread-to-JSON script, whole processes, whose output must be the same
@@ -100,16 +101,26 @@ int main(int argc, char* argv[]) {
     table.UnLock();
     const double append = Seconds(start);
 
+    table.Close();
+
+    // Read as dbfread reads it: the table opened for reading only.
+    TTzDbf reader("TzDbfReport");
+    reader.SetReadOnly(true);
+    reader.SetCreateIfNotFound(false);
+    reader.SetDbfFileName(path);
+    reader.Open();
     start = Clock::now();
     size_t bytes = 0;
     long seen = 0;
-    for (table.First(); !table.Eof(); table.Next()) {
-        for (const auto& field : table.Fields()) {
-            bytes += table.GetField(field.name).size();
+    for (reader.First(); !reader.Eof(); reader.Next()) {
+        for (const auto& field : reader.Fields()) {
+            bytes += reader.GetField(field.name).size();
         }
         ++seen;
     }
     const double read = Seconds(start);
+    reader.Close();
+    table.Open();
 
     start = Clock::now();
     table.IndexOnOne("sentname0", "name");

@@ -82,6 +82,8 @@ DbfFile::~DbfFile() {
 void DbfFile::CloseFiles() {
     memo_.Close();
     file_.reset();
+    aheadCount_ = 0;
+    lastRead_ = 0;
 }
 
 void DbfFile::CreateDbf(const std::string& path, const std::vector<FieldDef>& defs,
@@ -354,6 +356,32 @@ void DbfFile::GetDbfRecord(uint32_t n, std::string& buffer) const {
         RaiseEngineError(kBeyondRange, "Invalid record number = " + std::to_string(n) + " (" +
                                            path_ + ")  [GetDbfRecord]");
     }
+    const auto length = static_cast<size_t>(recordLength_);
+    // A read-only table read record after record is read ahead, a piece of
+    // records at a time; any other read goes to the file.
+    const bool sequential = mode_.readOnly && n == lastRead_ + 1;
+    lastRead_ = n;
+    if (sequential && n >= aheadFirst_ && n - aheadFirst_ < aheadCount_) {
+        buffer.assign(ahead_, static_cast<size_t>(n - aheadFirst_) * length, length);
+        return;
+    }
+    aheadCount_ = 0;
+    if (sequential) {
+        const uint32_t records = std::min<uint32_t>(
+            count_ - n + 1, static_cast<uint32_t>(std::max<size_t>(kReadAheadBytes / length, 1)));
+        ahead_.resize(static_cast<size_t>(records) * length);
+        const int64_t got = file_->ReadAt(RecordOffset(n), ahead_.data(), ahead_.size());
+        if (got < 0) {
+            RaiseEngineError(kDiskReadError, "File:  " + path_ + "  [GetDbfRecord]");
+        }
+        if (got < static_cast<int64_t>(length)) {
+            RaiseEngineError(kUnexpectedEndOfFile, "File:  " + path_ + "  [GetDbfRecord]");
+        }
+        aheadFirst_ = n;
+        aheadCount_ = static_cast<uint32_t>(static_cast<size_t>(got) / length);
+        buffer.assign(ahead_, 0, length);
+        return;
+    }
     // Read aside: a failed read leaves the caller's buffer (often the
     // current record, which a post writes back) as it was.
     // (The buffer read into is kept between reads, so a run of reads makes
@@ -536,6 +564,8 @@ void DbfFile::AdoptSwitched(std::unique_ptr<TableFile> file, uint32_t count,
                             const std::array<unsigned char, kHeaderPrologSize>& prolog) {
     memo_.Close();
     file_ = std::move(file);
+    aheadCount_ = 0;
+    lastRead_ = 0;
     count_ = count;
     prolog_ = prolog;
     changed_ = false;

@@ -82,7 +82,8 @@ public:
     // appended are counted.
     uint32_t CountFromSize() const;
 
-    // GetDbfRecord: record n (1 .. count) into buffer.
+    // GetDbfRecord: record n (1 .. count) into buffer. A read-only table
+    // read in record order is read a piece of records at a time.
     void GetDbfRecord(uint32_t n, std::string& buffer) const;
     // PutDbfRecord: writes buffer as record n; n beyond the count appends at
     // count + 1, with the end-of-file byte behind it in the same write.
@@ -136,6 +137,13 @@ private:
     std::string appendBuffer_;
     // A record read aside, kept between reads.
     mutable std::string readBuffer_;
+    // The records read ahead (read-only tables read in order), and the last
+    // record asked for.
+    static constexpr size_t kReadAheadBytes = 32 * 1024;
+    mutable std::string ahead_;
+    mutable uint32_t aheadFirst_ = 0;
+    mutable uint32_t aheadCount_ = 0;
+    mutable uint32_t lastRead_ = 0;
     bool changed_ = false;
     bool appended_ = false;
 };

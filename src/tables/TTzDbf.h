@@ -164,6 +164,7 @@ private:
     void RequireChangeable() const;
     [[noreturn]] void FieldNotFound(std::string_view fieldName) const;
     const FieldInfo& DatasetField(std::string_view fieldName) const;
+    void NoteFieldNames();
     const FieldInfo& MemoField(std::string_view fieldName, const char* operation) const;
     bool Translates() const { return language_ == TableLanguage::CodePage437; }
     bool Shared() const { return !file_.Exclusive(); }
@@ -221,6 +222,8 @@ private:
     std::string record_;      // the current record as on disk
     std::string savedRecord_; // the record before an edit began, for Cancel
     std::string keepRecord_;  // the record a move stands on until it finds one
+    bool namesUnique_ = false;
+    mutable size_t nextField_ = 0; // the field after the one last looked up
     uint32_t recNo_ = 0;
     long position_ = -1; // in the current order
     bool eof_ = true;
