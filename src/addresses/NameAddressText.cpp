@@ -166,10 +166,15 @@ bool NameAddressTextFile::Reader::Next(std::string& line) {
         return false;
     }
     const size_t end = feed == std::string::npos ? buffer_.size() : feed;
-    line.clear();
-    for (size_t i = at_; i < end; ++i) {
-        if (buffer_[i] != '\r') {
-            line.push_back(buffer_[i]);
+    const std::string_view raw = std::string_view(buffer_).substr(at_, end - at_);
+    if (raw.find('\r') == std::string_view::npos) {
+        line.assign(raw);
+    } else {
+        line.clear();
+        for (char c : raw) {
+            if (c != '\r') {
+                line.push_back(c);
+            }
         }
     }
     at_ = feed == std::string::npos ? end : end + 1;

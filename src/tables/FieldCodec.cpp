@@ -122,6 +122,20 @@ std::vector<std::string> CollectMemoLines(const std::vector<std::string>& entrie
 
 std::string MemoTextOfLines(const std::vector<std::string>& lines) {
     std::string text;
+    const bool plain = std::none_of(lines.begin(), lines.end(), [](const std::string& line) {
+        return line.find_first_of(std::string_view("\r\n\x8D", 3)) != std::string::npos;
+    });
+    if (plain) {
+        // No piece holds a line end: each line as it is, ended by CR LF; an
+        // empty last line adds nothing.
+        for (size_t i = 0; i < lines.size(); ++i) {
+            if (i + 1 < lines.size() || !lines[i].empty()) {
+                text += lines[i];
+                text += "\r\n";
+            }
+        }
+        return text;
+    }
     for (const auto& line : CollectMemoLines(lines)) {
         text += line;
         text += "\r\n";
