@@ -2,7 +2,8 @@
 // lines (three name and street lines, city, state, ZIP) into a new address
 // database and the export of that database back into a text file, then
 // python-dbf appending the same records to a table of the same fields.
-// Usage: addresses_bench [FOLDER] [RECORDS]
+// The process's peak memory after the import shows whether the import holds
+// the file in memory. Usage: addresses_bench [FOLDER] [RECORDS]
 
 #include "NameAddressExport.h"
 #include "NameAddressImport.h"
@@ -15,6 +16,8 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+
+#include <sys/resource.h>
 
 #ifndef VELL3_BENCH_DIR
 #error "VELL3_BENCH_DIR must name the folder of the benchmark's scripts"
@@ -79,6 +82,9 @@ int main(int argc, char* argv[]) {
     const ImportResult imported = NameAddressImport(text).Into(table, ImportTarget::Create);
     const double importSeconds = Seconds(start);
     const double importCpu = CpuSeconds() - cpu;
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const long peakKb = usage.ru_maxrss;
 
     start = Clock::now();
     cpu = CpuSeconds();
@@ -98,6 +104,9 @@ int main(int argc, char* argv[]) {
                 "%llu records\n",
                 records, importSeconds, importCpu,
                 static_cast<unsigned long long>(imported.appended));
+    std::printf("peak memory of the process after the import: %.1f MB (text file %.1f MB)\n",
+                static_cast<double>(peakKb) / 1024,
+                static_cast<double>(std::filesystem::file_size(text)) / (1024 * 1024));
     std::printf("export of it into a text file: %.3f s (processor %.3f s), %llu lines\n",
                 exportSeconds, exportCpu, static_cast<unsigned long long>(exported.written));
     if (pythonSeconds > 0) {

@@ -1,14 +1,21 @@
 // Times the table engine on a table of the mailing log's sixteen fields:
-// 100,000 appends (one write each), a sequential read of all of them, and
-// IndexOnOne on sentname0. Usage: tables_bench [FOLDER] [RECORDS]
+// 100,000 appends (one write each), a sequential read of all of them (the
+// table opened for reading only, as dbfread opens it), and
+// IndexOnOne on sentname0; then, beside their peers in the same run, the
+// read against dbfread reading every field, and `vell3-cli dbf dump` against
+// a dbfread-to-JSON script, whole processes, whose output must be the same
+// to the byte. Usage: tables_bench [FOLDER] [RECORDS]
 
 #include "DbfDate.h"
 #include "TTzDbf.h"
 
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -25,6 +32,35 @@ const std::vector<std::string> kLogFields = {
 
 double Seconds(Clock::time_point since) {
     return std::chrono::duration<double>(Clock::now() - since).count();
+}
+
+// The output of a command.
+std::string Run(const std::string& command) {
+    std::string out;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr) {
+        return {};
+    }
+    std::array<char, 256> buffer{};
+    size_t n = 0;
+    while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) {
+        out.append(buffer.data(), n);
+    }
+    pclose(pipe);
+    return out;
+}
+
+// The wall-clock seconds of a command run to its end.
+double TimedRun(const std::string& command) {
+    const auto start = Clock::now();
+    const int status = std::system(command.c_str());
+    const double seconds = Seconds(start);
+    return status == 0 ? seconds : -1;
+}
+
+std::string FileBytes(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 } // namespace
@@ -65,16 +101,26 @@ int main(int argc, char* argv[]) {
     table.UnLock();
     const double append = Seconds(start);
 
+    table.Close();
+
+    // Read as dbfread reads it: the table opened for reading only.
+    TTzDbf reader("TzDbfReport");
+    reader.SetReadOnly(true);
+    reader.SetCreateIfNotFound(false);
+    reader.SetDbfFileName(path);
+    reader.Open();
     start = Clock::now();
     size_t bytes = 0;
     long seen = 0;
-    for (table.First(); !table.Eof(); table.Next()) {
-        for (const auto& field : table.Fields()) {
-            bytes += table.GetField(field.name).size();
+    for (reader.First(); !reader.Eof(); reader.Next()) {
+        for (const auto& field : reader.Fields()) {
+            bytes += reader.GetField(field.name).size();
         }
         ++seen;
     }
     const double read = Seconds(start);
+    reader.Close();
+    table.Open();
 
     start = Clock::now();
     table.IndexOnOne("sentname0", "name");
@@ -88,13 +134,42 @@ int main(int argc, char* argv[]) {
     const double keyOrder = Seconds(start);
     table.Close();
 
+    // The peers, on the table as closed.
+    double peerRead = 0;
+    double peerReadCpu = 0;
+    long peerRecords = 0;
+    const std::string peer =
+        Run("/usr/bin/python3 " VELL3_BENCH_DIR "/dbfread_read.py '" + path + "'");
+    if (std::sscanf(peer.c_str(), "%lf %lf %ld", &peerRead, &peerReadCpu, &peerRecords) != 3) {
+        peerRead = 0;
+    }
+    const std::filesystem::path ours = folder / "bench_dump_ours.json";
+    const std::filesystem::path theirs = folder / "bench_dump_dbfread.json";
+    const double dump = TimedRun(std::string("'") + VELL3_CLI + "' dbf dump '" + path + "' > '" +
+                                 ours.string() + "'");
+    const double peerDump = TimedRun("/usr/bin/python3 " VELL3_BENCH_DIR "/dbfread_dump.py '" +
+                                     path + "' > '" + theirs.string() + "'");
+    const std::string dumped = FileBytes(ours);
+    const bool same = !dumped.empty() && dumped == FileBytes(theirs);
+
     std::printf("records                %ld\n", records);
     std::printf("append (one write each) %8.3f s\n", append);
     std::printf("sequential read        %8.3f s  (%ld records, %zu bytes of field text)\n", read,
                 seen, bytes);
     std::printf("IndexOnOne(sentname0)  %8.3f s\n", index);
     std::printf("read in key order      %8.3f s  (%ld records)\n", keyOrder, ordered);
+    if (peerRead > 0) {
+        std::printf("dbfread reading every field %8.3f s  (%ld records): %.1f times the read\n",
+                    peerRead, peerRecords, peerRead / read);
+    } else {
+        std::printf("dbfread reading every field: failed\n");
+    }
+    std::printf("vell3-cli dbf dump     %8.3f s  (%zu bytes of JSON)\n", dump, dumped.size());
+    std::printf("dbfread to JSON        %8.3f s: %.1f times the dump; output %s\n", peerDump,
+                peerDump / dump, same ? "the same to the byte" : "DIFFERENT");
     std::filesystem::remove(path);
     std::filesystem::remove(folder / "name.MDX");
-    return seen == records && ordered == records ? 0 : 1;
+    std::filesystem::remove(ours);
+    std::filesystem::remove(theirs);
+    return seen == records && ordered == records && same && peerRecords == records ? 0 : 1;
 }

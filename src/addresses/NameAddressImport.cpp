@@ -1,6 +1,7 @@
 #include "NameAddressImport.h"
 
 #include "AddressTable.h"
+#include "BatchAppend.h"
 #include "DbfFile.h"
 #include "MemoFile.h"
 #include "NameAddressLine.h"
@@ -25,43 +26,6 @@
 namespace vell3::addresses {
 
 namespace {
-
-std::string ReadWholeFile(const std::string& path) {
-    const auto failed = [&path](int error) {
-        return UserError("Cannot read the file \"" + path + "\": " + std::strerror(error));
-    };
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        throw failed(errno);
-    }
-    struct Closer {
-        int fd;
-        ~Closer() { ::close(fd); }
-    } closer{fd};
-    std::string bytes;
-    char chunk[1 << 16];
-    for (;;) {
-        const ssize_t got = ::read(fd, chunk, sizeof chunk);
-        if (got < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            throw failed(errno);
-        }
-        if (got == 0) {
-            return bytes;
-        }
-        bytes.append(chunk, static_cast<size_t>(got));
-    }
-}
-
-uint64_t CountLines(std::string_view text) {
-    if (text.empty()) {
-        return 0;
-    }
-    const auto feeds = static_cast<uint64_t>(std::count(text.begin(), text.end(), '\n'));
-    return text.back() == '\n' ? feeds : feeds + 1;
-}
 
 // The memo lines of a line's first four fields: the ones that are not blank,
 // in order and as read; blank ones leave no gap.
@@ -131,8 +95,7 @@ bool DatabaseExists(const std::string& dbfFile) {
     return std::filesystem::is_regular_file(tables::TableFileName(dbfFile), error);
 }
 
-NameAddressImport::NameAddressImport(const std::string& textFile)
-    : text_(DecodeNameAddressText(ReadWholeFile(textFile))), lineCount_(CountLines(text_)) {}
+NameAddressImport::NameAddressImport(const std::string& textFile) : text_(textFile) {}
 
 ImportResult NameAddressImport::Into(const std::string& dbfFile, ImportTarget target,
                                      const ProgressCallback& progress,
@@ -163,27 +126,53 @@ ImportResult NameAddressImport::Into(const std::string& dbfFile, ImportTarget ta
 
     ImportResult result;
     const MemoFlushDeferred deferred;
-    TextFileProgress where{0, lineCount_};
-    std::string_view rest = text_;
-    while (!rest.empty()) {
-        if (!table.ALockWithin(lockWait)) {
-            throw UserError(LockRefusedMessage(table.DbfFileName(), lockWait, result.appended));
+    {
+        // The append lock and the memo lock are held for the whole run;
+        // records go to the file in batches, each after its memos.
+        tables::BatchAppend batch(table, lockWait);
+        if (!batch.Held()) {
+            throw UserError(LockRefusedMessage(table.DbfFileName(), lockWait, 0));
         }
-        NameAddressLine fields = ReadNameAddressLine(TakeTextLine(rest));
-        // A fresh buffer for every record, so that nothing of the record the
-        // table stands on (its deletion mark, fields the file has beyond the
-        // four) is carried into the new one.
-        table.ClearRecord();
-        table.SetMField(kAddressField, MemoLinesOf(fields));
-        table.SetField(kCityField, fields[kCity]);
-        table.SetField(kStateField, fields[kState]);
-        table.SetField(kZipField, fields[kZip]);
-        table.AppendRec();
-        ++result.appended;
-        ++where.done;
-        if (progress && (where.done % kProgressStep == 0 || rest.empty()) && !progress(where)) {
-            result.cancelled = !rest.empty();
-            break;
+        // Looked up at the first line: a file without lines asks nothing of
+        // the database's fields.
+        const tables::FieldInfo* address = nullptr;
+        const tables::FieldInfo* city = nullptr;
+        const tables::FieldInfo* state = nullptr;
+        const tables::FieldInfo* zip = nullptr;
+        TextFileProgress where{0, text_.LineCount()};
+        text_.ReadLines([&](const std::string& line) {
+            if (address == nullptr) {
+                address = &batch.MemoField(kAddressField);
+                city = &batch.Field(kCityField);
+                state = &batch.Field(kStateField);
+                zip = &batch.Field(kZipField);
+            }
+            NameAddressLine fields = ReadNameAddressLine(line);
+            // A fresh buffer for every record, so that nothing of the record
+            // the table stands on (its deletion mark, fields the file has
+            // beyond the four) is carried into the new one.
+            batch.ClearRecord();
+            batch.SetMField(*address, MemoLinesOf(fields));
+            batch.SetField(*city, fields[kCity]);
+            batch.SetField(*state, fields[kState]);
+            batch.SetField(*zip, fields[kZip]);
+            batch.Append();
+            ++where.done;
+            if (progress && where.done % kProgressStep == 0 && where.done < where.total) {
+                // What the progress counts is in the file.
+                batch.Write();
+                if (!progress(where)) {
+                    result.cancelled = true;
+                    return false;
+                }
+            }
+            return true;
+        });
+        batch.Finish();
+        result.appended = batch.Appended();
+        // The last line's call; a cancel there cancels nothing.
+        if (progress && !result.cancelled && where.done > 0) {
+            static_cast<void>(progress(where));
         }
     }
     table.Close();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "LockRetry.h"
+#include "NameAddressText.h"
 #include "TextFileProgress.h"
 
 #include <chrono>
@@ -30,15 +31,17 @@ struct ImportResult {
     bool cancelled = false;
 };
 
-// One import of a name-and-address text file: the file is read whole when
-// the object is made, then appended, one record a line, to an address
-// database through a table object of its own.
+// One import of a name-and-address text file: the file is looked through
+// when the object is made (its lines counted), then read a piece at a time
+// and appended, one record a line, to an address database through a table
+// object of its own.
 class NameAddressImport {
 public:
-    // Reads the text file; one that cannot be read is a UserError naming it.
+    // Looks through the text file; one that cannot be read is a UserError
+    // naming it.
     explicit NameAddressImport(const std::string& textFile);
 
-    uint64_t LineCount() const { return lineCount_; }
+    uint64_t LineCount() const { return text_.LineCount(); }
 
     // Appends a record for every line. The append lock is waited for up to
     // lockWait while another program holds it; then the run stops with a
@@ -56,8 +59,7 @@ public:
                       std::chrono::milliseconds lockWait = tables::kAppendLockWait) const;
 
 private:
-    std::string text_;
-    uint64_t lineCount_ = 0;
+    NameAddressTextFile text_;
 };
 
 } // namespace vell3::addresses

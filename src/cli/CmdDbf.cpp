@@ -1,6 +1,5 @@
 #include "CliFailures.h"
 #include "Commands.h"
-#include "Cp437.h"
 #include "DatasetError.h"
 #include "DbfDate.h"
 #include "EngineError.h"
@@ -13,6 +12,8 @@
 #include <cstdio>
 #include <iostream>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace vell3::cli {
 
@@ -25,39 +26,6 @@ int Usage() {
                         "       vell3-cli dbf dump FILE [--order KEY]\n"
                         "       vell3-cli dbf copy SRC DST\n"
                         "       vell3-cli dbf pack FILE\n");
-}
-
-std::string JsonString(const std::string& text) {
-    std::string out = "\"";
-    for (char c : text) {
-        const auto u = static_cast<unsigned char>(c);
-        switch (c) {
-        case '"':
-            out += "\\\"";
-            break;
-        case '\\':
-            out += "\\\\";
-            break;
-        case '\n':
-            out += "\\n";
-            break;
-        case '\r':
-            out += "\\r";
-            break;
-        case '\t':
-            out += "\\t";
-            break;
-        default:
-            if (u < 0x20) {
-                char buffer[8];
-                std::snprintf(buffer, sizeof buffer, "\\u%04x", u);
-                out += buffer;
-            } else {
-                out.push_back(c);
-            }
-        }
-    }
-    return out + "\"";
 }
 
 void OpenExisting(TTzDbf& table, const std::string& file, bool readOnly) {
@@ -81,39 +49,95 @@ int Info(const std::string& file) {
     return kExitOk;
 }
 
-std::string FieldJson(TTzDbf& table, const tables::FieldInfo& field) {
+// A JSON string of text in the table's bytes, appended to out: code page 437
+// converted through the table of UTF-8 forms (or the bytes as they are),
+// runs that need no escape copied whole.
+void AppendJsonString(std::string& out, std::string_view bytes, bool cp437) {
+    out += '"';
+    size_t run = 0;
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        const auto u = static_cast<unsigned char>(bytes[i]);
+        const bool plain = u >= 0x20 && u != '"' && u != '\\' && (u < 0x80 || !cp437);
+        if (plain) {
+            continue;
+        }
+        out.append(bytes.data() + run, i - run);
+        run = i + 1;
+        if (u >= 0x80) {
+            tables::AppendCp437AsUtf8(out, bytes.substr(i, 1));
+            continue;
+        }
+        switch (u) {
+        case '"':
+            out += "\\\"";
+            break;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
+        default: {
+            char buffer[8];
+            std::snprintf(buffer, sizeof buffer, "\\u%04x", u);
+            out += buffer;
+        }
+        }
+    }
+    out.append(bytes.data() + run, bytes.size() - run);
+    out += '"';
+}
+
+// One field's value of the current record as JSON, appended to out.
+void AppendFieldJson(std::string& out, TTzDbf& table, const tables::FieldInfo& field, bool cp437,
+                     std::vector<std::string>& lines) {
+    const std::string_view raw = tables::RawField(table.RecordBytes(), field);
     switch (field.type) {
+    case 'C': {
+        size_t length = raw.size();
+        while (length > 0 && raw[length - 1] == ' ') {
+            --length;
+        }
+        AppendJsonString(out, raw.substr(0, length), cp437);
+        return;
+    }
     case 'D': {
-        const auto date = table.FieldAsDate(field.name);
-        return JsonString(date ? tables::DateDigits(date) : std::string());
+        const auto date = tables::DateFromDigits(raw);
+        AppendJsonString(out, date ? tables::DateDigits(date) : std::string(), false);
+        return;
     }
     case 'N':
     case 'F': {
-        const auto number = table.FieldAsNumber(field.name);
-        if (!number) {
-            return "null";
-        }
+        const auto number = tables::ParseNumberField(raw);
         // JSON wants a point as the decimal separator, whatever the locale.
-        return tables::FormatFixed(*number, field.decimals);
+        out += number ? tables::FormatFixed(*number, field.decimals) : "null";
+        return;
     }
     case 'L':
-        return table.FieldAsBoolean(field.name) ? "true" : "false";
+        out += tables::ParseLogical(raw) ? "true" : "false";
+        return;
     case 'M': {
-        std::vector<std::string> lines;
-        table.GetMField(field.name, lines);
-        std::string out = "[";
+        table.RawMemoLines(field, lines);
+        out += '[';
         for (size_t i = 0; i < lines.size(); ++i) {
-            // Appended piece by piece: GCC 12 takes "literal" + std::string&&
-            // at -O3 for an overlapping copy (-Wrestrict).
             if (i > 0) {
                 out += ',';
             }
-            out += JsonString(lines[i]);
+            AppendJsonString(out, lines[i], cp437);
         }
-        return out + "]";
+        out += ']';
+        return;
     }
-    default:
-        return JsonString(table.FieldAsString(field.name));
+    default: {
+        const std::string text = table.FieldAsString(field.name);
+        AppendJsonString(out, text, false);
+    }
     }
 }
 
@@ -125,18 +149,45 @@ int Dump(const std::string& file, const std::string& orderKey) {
     if (!orderKey.empty()) {
         table.IndexOnOne(orderKey, orderKey);
     }
-    for (table.First(); !table.Eof(); table.Next()) {
-        std::string line = "{\"deleted\":";
-        line += table.Deleted() ? "true" : "false";
-        for (const auto& field : table.Fields()) {
-            // Field names are bytes of the table's code page, as its text is.
-            line += ',';
-            line += JsonString(Cp437ToUtf8(field.name));
-            line += ':';
-            line += FieldJson(table, field);
-        }
-        std::cout << line << "}\n";
+    const bool cp437 = table.TableLanguage() == tables::TableLanguage::CodePage437;
+    // Each field's key, made once: its name is bytes of the table's code
+    // page, as its text is.
+    std::vector<std::string> keys;
+    for (const auto& field : table.Fields()) {
+        std::string key = ",";
+        AppendJsonString(key, field.name, true);
+        key += ':';
+        keys.push_back(std::move(key));
     }
+    constexpr size_t kFlushAt = 1 << 16;
+    std::string out;
+    out.reserve(2 * kFlushAt);
+    std::vector<std::string> lines;
+    const auto& fields = table.Fields();
+    const auto writeOut = [&out] {
+        std::cout.write(out.data(), static_cast<std::streamsize>(out.size()));
+        out.clear();
+    };
+    for (table.First(); !table.Eof(); table.Next()) {
+        // The records before one that cannot be read go out whole.
+        const size_t lineStart = out.size();
+        try {
+            out += table.Deleted() ? "{\"deleted\":true" : "{\"deleted\":false";
+            for (size_t i = 0; i < fields.size(); ++i) {
+                out += keys[i];
+                AppendFieldJson(out, table, fields[i], cp437, lines);
+            }
+        } catch (...) {
+            out.resize(lineStart);
+            writeOut();
+            throw;
+        }
+        out += "}\n";
+        if (out.size() >= kFlushAt) {
+            writeOut();
+        }
+    }
+    writeOut();
     return kExitOk;
 }
 

@@ -221,7 +221,7 @@ void AppendLogInto(TTzDbf& log, const std::string& logPath, const std::string& t
         TTzDbf table("TzDbfSave");
         table.SetCreateIfNotFound(false);
         table.SetHideDeletedRecs(false);
-        table.SetTableLanguage(tables::TableLanguage::tlOem);
+        table.SetTableLanguage(tables::TableLanguage::CodePage437);
         table.SetDbfFileName(target);
         table.Open();
         uint32_t already = 0;

@@ -1,13 +1,8 @@
 #include "LogTable.h"
 
-#include "ByteOrder.h"
-#include "DbfLayout.h"
-#include "EngineError.h"
 #include "LogFields.h"
-#include "PosixFile.h"
 #include "SharedTableSetup.h"
 
-#include <cerrno>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -15,74 +10,6 @@
 namespace vell3::log {
 
 using tables::TTzDbf;
-
-namespace {
-
-// Where a table's records end and what follows them (normally the end-of-file
-// byte), read under the append lock before one record is appended, so that
-// an append that fails half-way can be undone: no part of a record stays.
-class TableEnd {
-public:
-    explicit TableEnd(std::string path) : path_(std::move(path)) {
-        tables::PosixFile file;
-        unsigned char prolog[tables::layout::kHeaderPrologSize] = {};
-        if (!file.Open(path_, tables::PosixFile::Access::ReadOnly) ||
-            file.ReadAt(0, prolog, sizeof prolog) != static_cast<int64_t>(sizeof prolog)) {
-            return;
-        }
-        const int64_t size = file.Size();
-        const uint64_t header = tables::GetLe16(prolog + tables::layout::kOffsetHeaderLength);
-        recordLength_ = tables::GetLe16(prolog + tables::layout::kOffsetRecordLength);
-        if (size < 0 || recordLength_ == 0 || static_cast<uint64_t>(size) < header) {
-            return;
-        }
-        size_ = static_cast<uint64_t>(size);
-        recordsEnd_ = header + (size_ - header) / recordLength_ * recordLength_;
-        tail_.resize(size_ - recordsEnd_);
-        known_ = file.ReadAt(recordsEnd_, tail_.data(), tail_.size()) ==
-                 static_cast<int64_t>(tail_.size());
-    }
-
-    // After the record went in: the end-of-file byte behind it, so that the
-    // file has taken all it grows by before the append counts as done.
-    void MarkEndAfterOneRecord() const {
-        if (!known_) {
-            return;
-        }
-        tables::PosixFile file;
-        const char eof = tables::layout::kEndOfFile;
-        if (!file.Open(path_, tables::PosixFile::Access::ReadWrite) ||
-            !file.WriteAt(recordsEnd_ + recordLength_, &eof, 1)) {
-            const int error = errno;
-            tables::RaiseEngineError(error == ENOSPC || error == EFBIG || error == EDQUOT
-                                         ? 101
-                                         : tables::SystemErrorNumber(error),
-                                     "File:  " + path_ + " [AppendLogRecord]");
-        }
-    }
-
-    // The file as it was: cut back to its size, the bytes after the records
-    // written again (within the old size, so a full disk takes them).
-    void Restore() const noexcept {
-        if (!known_) {
-            return;
-        }
-        tables::PosixFile file;
-        if (file.Open(path_, tables::PosixFile::Access::ReadWrite) && file.Truncate(size_)) {
-            static_cast<void>(file.WriteAt(recordsEnd_, tail_.data(), tail_.size()));
-        }
-    }
-
-private:
-    std::string path_;
-    bool known_ = false;
-    uint64_t size_ = 0;
-    uint64_t recordsEnd_ = 0;
-    uint64_t recordLength_ = 0;
-    std::string tail_;
-};
-
-} // namespace
 
 void MakeLogFolder(const std::string& logPath) {
     const std::filesystem::path folder = std::filesystem::path(logPath).parent_path();
@@ -135,15 +62,9 @@ bool AppendLogRecord(const std::string& logPath, const LogRecord& record,
     {
         const tables::AppendLockHold lock(table, lockWait);
         if (lock.Held()) {
-            const TableEnd end(logPath);
-            try {
-                table.AppendRec();
-                end.MarkEndAfterOneRecord();
-            } catch (...) {
-                // Still under the lock: no other program appended meanwhile.
-                end.Restore();
-                throw;
-            }
+            // The engine writes the row and the end-of-file byte behind it in
+            // one write, and gives a failed append's bytes back.
+            table.AppendRec();
             appended = true;
             // The header is brought up to date while the lock is held.
             table.Close();

@@ -82,6 +82,8 @@ DbfFile::~DbfFile() {
 void DbfFile::CloseFiles() {
     memo_.Close();
     file_.reset();
+    aheadCount_ = 0;
+    lastRead_ = 0;
 }
 
 void DbfFile::CreateDbf(const std::string& path, const std::vector<FieldDef>& defs,
@@ -354,9 +356,38 @@ void DbfFile::GetDbfRecord(uint32_t n, std::string& buffer) const {
         RaiseEngineError(kBeyondRange, "Invalid record number = " + std::to_string(n) + " (" +
                                            path_ + ")  [GetDbfRecord]");
     }
+    const auto length = static_cast<size_t>(recordLength_);
+    // A read-only table read record after record is read ahead, a piece of
+    // records at a time; any other read goes to the file.
+    const bool sequential = mode_.readOnly && n == lastRead_ + 1;
+    lastRead_ = n;
+    if (sequential && n >= aheadFirst_ && n - aheadFirst_ < aheadCount_) {
+        buffer.assign(ahead_, static_cast<size_t>(n - aheadFirst_) * length, length);
+        return;
+    }
+    aheadCount_ = 0;
+    if (sequential) {
+        const uint32_t records = std::min<uint32_t>(
+            count_ - n + 1, static_cast<uint32_t>(std::max<size_t>(kReadAheadBytes / length, 1)));
+        ahead_.resize(static_cast<size_t>(records) * length);
+        const int64_t got = file_->ReadAt(RecordOffset(n), ahead_.data(), ahead_.size());
+        if (got < 0) {
+            RaiseEngineError(kDiskReadError, "File:  " + path_ + "  [GetDbfRecord]");
+        }
+        if (got < static_cast<int64_t>(length)) {
+            RaiseEngineError(kUnexpectedEndOfFile, "File:  " + path_ + "  [GetDbfRecord]");
+        }
+        aheadFirst_ = n;
+        aheadCount_ = static_cast<uint32_t>(static_cast<size_t>(got) / length);
+        buffer.assign(ahead_, 0, length);
+        return;
+    }
     // Read aside: a failed read leaves the caller's buffer (often the
     // current record, which a post writes back) as it was.
-    std::string record(static_cast<size_t>(recordLength_), '\0');
+    // (The buffer read into is kept between reads, so a run of reads makes
+    // no allocation.)
+    std::string& record = readBuffer_;
+    record.resize(static_cast<size_t>(recordLength_));
     const int64_t got = file_->ReadAt(RecordOffset(n), record.data(), record.size());
     if (got < 0) {
         RaiseEngineError(kDiskReadError, "File:  " + path_ + "  [GetDbfRecord]");
@@ -364,7 +395,7 @@ void DbfFile::GetDbfRecord(uint32_t n, std::string& buffer) const {
     if (got != recordLength_) {
         RaiseEngineError(kUnexpectedEndOfFile, "File:  " + path_ + "  [GetDbfRecord]");
     }
-    buffer = std::move(record);
+    buffer.swap(record);
 }
 
 uint32_t DbfFile::PutDbfRecord(uint32_t n, const std::string& buffer) {
@@ -372,8 +403,18 @@ uint32_t DbfFile::PutDbfRecord(uint32_t n, const std::string& buffer) {
     if (append) {
         n = count_ + 1;
     }
-    if (buffer.size() != static_cast<size_t>(recordLength_) ||
-        !file_->WriteAt(RecordOffset(n), buffer.data(), buffer.size())) {
+    bool written = buffer.size() == static_cast<size_t>(recordLength_);
+    if (written && append) {
+        // The record and the end-of-file byte behind it in one write: the
+        // file is whole after every append, not only after the close, for
+        // the programs and dBASE tools that read it meanwhile.
+        appendBuffer_.assign(buffer);
+        appendBuffer_.push_back(kEndOfFile);
+        written = file_->WriteAt(RecordOffset(n), appendBuffer_.data(), appendBuffer_.size());
+    } else if (written) {
+        written = file_->WriteAt(RecordOffset(n), buffer.data(), buffer.size());
+    }
+    if (!written) {
         const int number = IsDiskFull(errno) ? kDiskWriteError : SystemErrorNumber(errno);
         if (append) {
             UndoAppend(n);
@@ -384,6 +425,28 @@ uint32_t DbfFile::PutDbfRecord(uint32_t n, const std::string& buffer) {
         count_ = n;
         appended_ = true;
     }
+    changed_ = true;
+    return n;
+}
+
+uint32_t DbfFile::AppendRecords(std::string& records) {
+    const auto length = static_cast<size_t>(recordLength_);
+    const uint32_t n = count_ + 1;
+    if (records.empty() || length == 0 || records.size() % length != 0 ||
+        records.size() / length > UINT32_MAX - count_) {
+        RaiseEngineError(kBeyondRange, "File:  " + path_ + " [Replace/Append/PutDbfRecord]");
+    }
+    records.push_back(kEndOfFile);
+    const bool written = file_->WriteAt(RecordOffset(n), records.data(), records.size());
+    const int error = errno;
+    records.pop_back();
+    if (!written) {
+        const int number = IsDiskFull(error) ? kDiskWriteError : SystemErrorNumber(error);
+        UndoAppend(n);
+        RaiseEngineError(number, "File:  " + path_ + " [Replace/Append/PutDbfRecord]");
+    }
+    count_ += static_cast<uint32_t>(records.size() / length);
+    appended_ = true;
     changed_ = true;
     return n;
 }
@@ -442,15 +505,17 @@ void DbfFile::RewriteHeader(bool appendLockHeld) {
     }
     PutToday(bytes.data() + kOffsetUpdateDate);
     PutLe32(bytes.data() + kOffsetRecordCount, count_);
-    const bool endOfFile = appended_ || !mode_.exclusive;
     if (!file_->WriteAt(0, bytes.data(), bytes.size())) {
         RaiseEngineError(SystemErrorNumber(errno), "Error writing " + path_ + ". [CloseDbf]");
     }
     prolog_ = bytes;
-    if (endOfFile) {
+    if (appended_ || !mode_.exclusive) {
+        // Every append wrote the end-of-file byte behind its record; a table
+        // whose file ends right after its records (made elsewhere, or by
+        // another program's append cut short) gets it here.
         const uint64_t at = RecordsEnd(count_);
         const int64_t size = file_->Size();
-        if (appended_ || size == static_cast<int64_t>(at)) {
+        if (size == static_cast<int64_t>(at)) {
             const char eof = kEndOfFile;
             if (!file_->WriteAt(at, &eof, 1)) {
                 RaiseEngineError(SystemErrorNumber(errno),
@@ -499,6 +564,8 @@ void DbfFile::AdoptSwitched(std::unique_ptr<TableFile> file, uint32_t count,
                             const std::array<unsigned char, kHeaderPrologSize>& prolog) {
     memo_.Close();
     file_ = std::move(file);
+    aheadCount_ = 0;
+    lastRead_ = 0;
     count_ = count;
     prolog_ = prolog;
     changed_ = false;

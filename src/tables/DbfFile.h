@@ -82,17 +82,24 @@ public:
     // appended are counted.
     uint32_t CountFromSize() const;
 
-    // GetDbfRecord: record n (1 .. count) into buffer.
+    // GetDbfRecord: record n (1 .. count) into buffer. A read-only table
+    // read in record order is read a piece of records at a time.
     void GetDbfRecord(uint32_t n, std::string& buffer) const;
     // PutDbfRecord: writes buffer as record n; n beyond the count appends at
-    // count + 1. Returns the number written. A failed append leaves the
-    // file as it was: no part of the record, the end-of-file byte in place.
+    // count + 1, with the end-of-file byte behind it in the same write.
+    // Returns the number written. A failed append leaves the file as it
+    // was: no part of the record, the end-of-file byte in place.
     uint32_t PutDbfRecord(uint32_t n, const std::string& buffer);
+    // Appends whole records (a multiple of the record length) at count + 1
+    // with the end-of-file byte behind them, in one write; returns the number
+    // of the first. A failed append leaves the file as PutDbfRecord's does.
+    // records gets the end-of-file byte for the write and loses it again.
+    uint32_t AppendRecords(std::string& records);
     // DeleteRec/RecallRec: writes only the deletion flag of record n.
     void WriteDeletionFlag(uint32_t n, bool deleted);
 
-    // The header rewrite: today's date and the record count; after appends
-    // the end-of-file byte.
+    // The header rewrite: today's date and the record count; the end-of-file
+    // byte where the file ends right after its records.
     void RewriteHeader(bool appendLockHeld);
     // After a pack: the file ends after count records.
     void TruncateToCount();
@@ -126,6 +133,17 @@ private:
     int recordLength_ = 0;
     std::vector<FieldInfo> fields_;
     uint32_t count_ = 0;
+    // An appended record with the end-of-file byte, kept between appends.
+    std::string appendBuffer_;
+    // A record read aside, kept between reads.
+    mutable std::string readBuffer_;
+    // The records read ahead (read-only tables read in order), and the last
+    // record asked for.
+    static constexpr size_t kReadAheadBytes = 32 * 1024;
+    mutable std::string ahead_;
+    mutable uint32_t aheadFirst_ = 0;
+    mutable uint32_t aheadCount_ = 0;
+    mutable uint32_t lastRead_ = 0;
     bool changed_ = false;
     bool appended_ = false;
 };

@@ -4,6 +4,7 @@
 #include "DbfLayout.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -23,12 +24,123 @@ void PutRawField(std::string& record, const FieldInfo& field, std::string_view b
     std::fill(at + cut.size(), at + length, ' ');
 }
 
+namespace {
+
+// The UTF-8 form of every code page 437 byte, made once from the program's
+// own conversion, so that a read converts by lookup and copy.
+struct Cp437Utf8Table {
+    Cp437Utf8Table() {
+        for (int b = 0; b < 256; ++b) {
+            const char byte = static_cast<char>(b);
+            const std::string utf8 = Cp437ToUtf8(std::string_view(&byte, 1));
+            length[b] = static_cast<unsigned char>(utf8.size());
+            std::copy(utf8.begin(), utf8.end(), bytes[b].begin());
+        }
+    }
+    std::array<std::array<char, 4>, 256> bytes{};
+    std::array<unsigned char, 256> length{};
+};
+
+const Cp437Utf8Table& Utf8OfCp437() {
+    static const Cp437Utf8Table table;
+    return table;
+}
+
+bool AllAscii(std::string_view text) {
+    return std::all_of(text.begin(), text.end(),
+                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+} // namespace
+
+void AppendCp437AsUtf8(std::string& out, std::string_view bytes) {
+    const Cp437Utf8Table& table = Utf8OfCp437();
+    size_t at = 0;
+    while (at < bytes.size()) {
+        // Runs of ASCII are copied as they are.
+        size_t end = at;
+        while (end < bytes.size() && static_cast<unsigned char>(bytes[end]) < 0x80) {
+            ++end;
+        }
+        out.append(bytes.data() + at, end - at);
+        for (at = end; at < bytes.size() && static_cast<unsigned char>(bytes[at]) >= 0x80; ++at) {
+            const auto b = static_cast<unsigned char>(bytes[at]);
+            out.append(table.bytes[b].data(), table.length[b]);
+        }
+    }
+}
+
 std::string DecodeText(std::string_view bytes, bool translate) {
-    return translate ? Cp437ToUtf8(bytes) : std::string(bytes);
+    if (!translate) {
+        return std::string(bytes);
+    }
+    std::string out;
+    out.reserve(bytes.size());
+    AppendCp437AsUtf8(out, bytes);
+    return out;
 }
 
 std::string EncodeText(std::string_view text, bool translate) {
-    return translate ? Utf8ToCp437(text) : std::string(text);
+    return translate && !AllAscii(text) ? Utf8ToCp437(text) : std::string(text);
+}
+
+// The memo writer of SetMField: every piece (an entry, or the line break
+// between entries) loses its CR, LF and soft-return bytes; a piece that held
+// a CR ends the current line.
+namespace {
+
+std::vector<std::string> CollectMemoLines(const std::vector<std::string>& entries) {
+    std::vector<std::string> lines;
+    std::string current;
+    auto feed = [&](std::string_view piece) {
+        bool endsLine = false;
+        for (char c : piece) {
+            if (c == '\r') {
+                endsLine = true;
+            } else if (c != '\n' && c != layout::kSoftReturn) {
+                current.push_back(c);
+            }
+        }
+        if (endsLine) {
+            lines.push_back(std::move(current));
+            current.clear();
+        }
+    };
+    for (size_t i = 0; i < entries.size(); ++i) {
+        if (i > 0) {
+            feed("\r\n");
+        }
+        feed(entries[i]);
+    }
+    if (!current.empty()) {
+        lines.push_back(std::move(current));
+    }
+    return lines;
+}
+
+} // namespace
+
+std::string MemoTextOfLines(const std::vector<std::string>& lines) {
+    std::string text;
+    const bool plain = std::none_of(lines.begin(), lines.end(), [](const std::string& line) {
+        return line.find_first_of(std::string_view("\r\n\x8D", 3)) != std::string::npos;
+    });
+    if (plain) {
+        // No piece holds a line end: each line as it is, ended by CR LF; an
+        // empty last line adds nothing.
+        for (size_t i = 0; i < lines.size(); ++i) {
+            if (i + 1 < lines.size() || !lines[i].empty()) {
+                text += lines[i];
+                text += "\r\n";
+            }
+        }
+        return text;
+    }
+    for (const auto& line : CollectMemoLines(lines)) {
+        text += line;
+        text += "\r\n";
+    }
+    return text;
 }
 
 std::string FormatFixed(double value, int decimals) {

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace vell3::tables {
 
@@ -19,7 +20,15 @@ void PutRawField(std::string& record, const FieldInfo& field, std::string_view b
 // Text of a C field as the program sees it: from code page 437 to UTF-8 when
 // the table translates, else the bytes as they are. Blanks are kept.
 std::string DecodeText(std::string_view bytes, bool translate);
+// Code page 437 bytes appended to out as UTF-8 (the conversion of DecodeText).
+void AppendCp437AsUtf8(std::string& out, std::string_view bytes);
 std::string EncodeText(std::string_view text, bool translate);
+
+// The text of a memo stored for a list of lines (in the table's bytes): every
+// piece (a line, or the line break between lines) loses its CR, LF and
+// soft-return bytes, a piece that held a CR ends the current line, and each
+// line is ended by CR LF.
+std::string MemoTextOfLines(const std::vector<std::string>& lines);
 
 // Decimal text with exactly the given decimals and a point as the decimal
 // separator, whatever the program's locale.

@@ -184,6 +184,7 @@ void MemoFile::Open(const std::string& path, MemoKind kind, bool writable, bool 
 }
 
 void MemoFile::Close() {
+    EndRun();
     file_.reset();
 }
 
@@ -535,6 +536,92 @@ uint32_t MemoFile::StoreAppended(std::string_view text, const char* routine) {
     }
     WriteWord(kMemoOffsetNextFree, static_cast<uint32_t>(target + used), routine);
     return target;
+}
+
+void MemoFile::BeginRun() {
+    EndRun();
+    if (!file_->Writable()) {
+        errno = EACCES;
+        RaiseEngineError(kFileAccessDenied, path_ + " [AddMemo]");
+    }
+    if (shared_) {
+        runLock_ = std::make_unique<ByteRangeLock>(*file_, kMemoLockOffset, 1, true, kMemoLockWait);
+        if (!runLock_->Held()) {
+            runLock_.reset();
+            RaiseEngineError(kCannotLockMemo, path_ + " [AddMemo]");
+        }
+    }
+    runAt_ = FileSize();
+    run_.clear();
+    inRun_ = true;
+}
+
+uint32_t MemoFile::AddToRun(std::string_view text) {
+    if (text.empty()) {
+        return 0;
+    }
+    // The blocks before the first memo: the header block, or as many as a
+    // FoxPro file's 512-byte header takes.
+    const uint64_t headerBlocks =
+        kind_ == MemoKind::FoxPro ? (kFoxProHeaderSize + blockSize_ - 1) / blockSize_ : 1;
+    const uint64_t end = runAt_ + run_.size();
+    const uint64_t block = std::max((end + blockSize_ - 1) / blockSize_, headerBlocks);
+    if (block > UINT32_MAX || text.size() + kMemoBlockHeader > UINT32_MAX) {
+        RaiseEngineError(kMemoWriteError, path_ + " [AddMemo]");
+    }
+    run_.append(block * blockSize_ - end, '\0');
+    const size_t head = run_.size();
+    if (kind_ == MemoKind::Dbase3) {
+        run_.append(text);
+        run_.append(2, kEndOfFile);
+    } else {
+        run_.append(kMemoBlockHeader, '\0');
+        auto* h = reinterpret_cast<unsigned char*>(run_.data()) + head;
+        if (kind_ == MemoKind::FoxPro) {
+            PutBe32(h, kFoxProTextType);
+            PutBe32(h + kMemoBlockOffsetLength, static_cast<uint32_t>(text.size()));
+        } else {
+            std::memcpy(h, kMemoBlockSignature, sizeof kMemoBlockSignature);
+            PutLe32(h + kMemoBlockOffsetLength,
+                    static_cast<uint32_t>(text.size() + kMemoBlockHeader));
+        }
+        run_.append(text);
+    }
+    // The padding to the memo's last block goes with it.
+    run_.append((blockSize_ - (runAt_ + run_.size()) % blockSize_) % blockSize_, '\0');
+    return static_cast<uint32_t>(block);
+}
+
+void MemoFile::WriteRun() {
+    if (run_.empty()) {
+        return;
+    }
+    if (files_->FreeBytes(path_) < run_.size() + 2 * static_cast<uint64_t>(blockSize_)) {
+        RaiseEngineError(kDiskFull, path_ + " [AddMemo]");
+    }
+    if (!file_->WriteAt(runAt_, run_.data(), run_.size())) {
+        // Nothing of the run stays: the file goes back to its size before.
+        const int error = errno;
+        static_cast<void>(file_->Truncate(runAt_));
+        errno = error;
+        WriteFailed("AddMemo");
+    }
+    const uint64_t end = runAt_ + run_.size();
+    WriteWord(kMemoOffsetNextFree,
+              static_cast<uint32_t>(std::min<uint64_t>(end / blockSize_, UINT32_MAX)), "AddMemo");
+    // A flush that fails means the memos may not be on the disk: they are
+    // not handed to records.
+    if (FlushWrites() && !file_->Sync()) {
+        WriteFailed("AddMemo");
+    }
+    runAt_ = end;
+    run_.clear();
+}
+
+void MemoFile::EndRun() noexcept {
+    runLock_.reset();
+    run_.clear();
+    inRun_ = false;
 }
 
 MemoAppender::MemoAppender(TableFile& file, std::string path, MemoKind kind, uint32_t blockSize)

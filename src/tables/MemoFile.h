@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ByteRangeLock.h"
 #include "FileSystem.h"
 
 #include <cstdint>
@@ -69,6 +70,20 @@ public:
     // keepOldRun (a record on disk still points at it).
     uint32_t EditMemo(std::string_view text, uint32_t oldBlock, bool keepOldRun = false);
 
+    // A run of stores by one writer (an import): the memo lock is taken once
+    // for the run and the file's size asked once; the memos are gathered in
+    // memory, each padded to its last block, and WriteRun puts them at the
+    // end of the file in one write, after checking the room for them, then
+    // sets the header's next free block behind them. The free chain is not
+    // walked: as after every store made for a list of lines, its head is the
+    // end of the file. EndRun lets the lock go; memos not written are dropped
+    // (no record points at them).
+    void BeginRun();
+    uint32_t AddToRun(std::string_view text);
+    void WriteRun();
+    void EndRun() noexcept;
+    bool InRun() const { return inRun_; }
+
     uint64_t FileSize() const;
     std::optional<FileOwnership> Ownership() const {
         return file_ ? file_->Ownership() : std::nullopt;
@@ -97,6 +112,11 @@ private:
     MemoKind kind_ = MemoKind::Dbase4;
     uint32_t blockSize_ = 512;
     bool shared_ = false;
+    // The run: its lock, where its gathered bytes go and the bytes.
+    bool inRun_ = false;
+    std::unique_ptr<ByteRangeLock> runLock_;
+    uint64_t runAt_ = 0;
+    std::string run_;
 };
 
 // The memo file a pack builds: the memos written one after another at its

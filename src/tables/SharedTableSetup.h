@@ -17,7 +17,7 @@ inline void ConfigureSharedTable(TTzDbf& table, std::vector<std::string> fields)
     table.SetDbfFields(std::move(fields));
     table.SetCreateIfNotFound(true);
     table.SetHideDeletedRecs(false);
-    table.SetTableLanguage(TableLanguage::tlOem);
+    table.SetTableLanguage(TableLanguage::CodePage437);
     table.SetReadOnly(false);
     table.SetExclusive(false);
     table.SetCreateIndex(CreateIndexMode::ciNotFound);

@@ -104,6 +104,7 @@ void TTzDbf::OpenTable() {
             CreateFromFieldList();
         }
         file_.OpenDbf(fileName_, OpenMode{exclusive_, readOnly_, autoFixRecCount_, openWait_});
+        NoteFieldNames();
         state_ = DatasetState::Browse;
         lockState_ = LockState::None;
         lockedRecords_.clear();
@@ -187,6 +188,7 @@ void TTzDbf::Reopen(bool exclusive) {
     file_.CloseDbf(appendLockHeld);
     try {
         file_.OpenDbf(fileName_, OpenMode{exclusive, readOnly_, autoFixRecCount_, openWait_});
+        NoteFieldNames();
     } catch (const EngineException&) {
         // The table goes back to the mode it had, so that it stays usable
         // after the failed operation; when even that fails it is closed.
@@ -194,6 +196,7 @@ void TTzDbf::Reopen(bool exclusive) {
             ReportingOff quiet;
             file_.OpenDbf(fileName_,
                           OpenMode{wasExclusive, readOnly_, autoFixRecCount_, openWait_});
+            NoteFieldNames();
             SyncCount();
             if (recNo_ > file_.Count()) {
                 SetEmptyPosition();
@@ -240,11 +243,34 @@ void TTzDbf::FieldNotFound(std::string_view fieldName) const {
     throw DatasetError("Field '" + std::string(fieldName) + "' not found");
 }
 
+void TTzDbf::NoteFieldNames() {
+    const auto& fields = file_.Fields();
+    namesUnique_ = true;
+    for (size_t i = 0; i < fields.size() && namesUnique_; ++i) {
+        for (size_t j = 0; j < i; ++j) {
+            if (EqualsNoCase(fields[i].name, fields[j].name)) {
+                namesUnique_ = false;
+                break;
+            }
+        }
+    }
+    nextField_ = 0;
+}
+
 const FieldInfo& TTzDbf::DatasetField(std::string_view fieldName) const {
     RequireDataset();
-    for (const auto& field : file_.Fields()) {
-        if (EqualsNoCase(field.name, fieldName)) {
-            return field;
+    const auto& fields = file_.Fields();
+    // Fields are mostly asked for in their order: the one after the last
+    // found is tried first (where no two fields share a name, so that the
+    // first of that name is the one found).
+    if (namesUnique_ && nextField_ < fields.size() &&
+        EqualsNoCase(fields[nextField_].name, fieldName)) {
+        return fields[nextField_++];
+    }
+    for (size_t i = 0; i < fields.size(); ++i) {
+        if (EqualsNoCase(fields[i].name, fieldName)) {
+            nextField_ = i + 1;
+            return fields[i];
         }
     }
     FieldNotFound(fieldName);

@@ -16,7 +16,10 @@
 
 namespace vell3::tables {
 
-enum class TableLanguage { tlOem, tlAnsi };
+// How the text of a table's file is held: in the OEM code page 437 (every
+// table of this program), converted to and from UTF-8 on every transfer, or
+// taken as it stands.
+enum class TableLanguage { CodePage437, Unconverted };
 enum class CreateIndexMode { ciNotFound, ciAlways };
 enum class LockState { None, Append, Records, File };
 enum class DatasetState { Inactive, Browse, Edit, Insert };
@@ -32,7 +35,7 @@ struct ShortString {
 // offers the direct face of named operations (AppendRec, ALock, GetMField
 // ...) and the dataset face of the data-aware controls (states, navigation,
 // typed fields, post, cancel, delete and restore). Text is UTF-8 above the
-// component and code page 437 in the file (TableLanguage tlOem). Its files
+// component and code page 437 in the file (TableLanguage CodePage437). Its files
 // are those of the file system it is given (the system's files unless said
 // otherwise), which must outlive it.
 class TTzDbf {
@@ -138,8 +141,15 @@ public:
     // The raw bytes of a field of the current record (for tools that show
     // the file as it is), and the full memo text of a memo field.
     std::string RawFieldBytes(std::string_view fieldName);
+    // For readers that look their fields up once: the current record as in
+    // the file, and a memo field's lines in the file's bytes (GetMField's
+    // lines before their conversion).
+    const std::string& RecordBytes() const { return record_; }
+    void RawMemoLines(const FieldInfo& field, std::vector<std::string>& lines);
 
 private:
+    friend class BatchAppend;
+
     void OpenTable();
     void CloseTable();
     void CreateFromFieldList();
@@ -154,8 +164,9 @@ private:
     void RequireChangeable() const;
     [[noreturn]] void FieldNotFound(std::string_view fieldName) const;
     const FieldInfo& DatasetField(std::string_view fieldName) const;
+    void NoteFieldNames();
     const FieldInfo& MemoField(std::string_view fieldName, const char* operation) const;
-    bool Translates() const { return language_ == TableLanguage::tlOem; }
+    bool Translates() const { return language_ == TableLanguage::CodePage437; }
     bool Shared() const { return !file_.Exclusive(); }
 
     // Current record and order.
@@ -197,7 +208,7 @@ private:
     std::vector<std::string> dbfFields_;
     bool createIfNotFound_ = true;
     bool hideDeleted_ = false;
-    enum TableLanguage language_ = TableLanguage::tlOem;
+    enum TableLanguage language_ = TableLanguage::CodePage437;
     bool readOnly_ = false;
     bool exclusive_ = false;
     CreateIndexMode createIndex_ = CreateIndexMode::ciNotFound;
@@ -210,6 +221,9 @@ private:
     int workArea_ = -1;
     std::string record_;      // the current record as on disk
     std::string savedRecord_; // the record before an edit began, for Cancel
+    std::string keepRecord_;  // the record a move stands on until it finds one
+    bool namesUnique_ = false;
+    mutable size_t nextField_ = 0; // the field after the one last looked up
     uint32_t recNo_ = 0;
     long position_ = -1; // in the current order
     bool eof_ = true;

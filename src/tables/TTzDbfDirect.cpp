@@ -10,42 +10,6 @@
 
 namespace vell3::tables {
 
-namespace {
-
-// The memo writer of SetMField: every piece (an entry, or the line break
-// between entries) loses its CR, LF and soft-return bytes; a piece that held
-// a CR ends the current line.
-std::vector<std::string> CollectMemoLines(const std::vector<std::string>& entries) {
-    std::vector<std::string> lines;
-    std::string current;
-    auto feed = [&](std::string_view piece) {
-        bool endsLine = false;
-        for (char c : piece) {
-            if (c == '\r') {
-                endsLine = true;
-            } else if (c != '\n' && c != layout::kSoftReturn) {
-                current.push_back(c);
-            }
-        }
-        if (endsLine) {
-            lines.push_back(std::move(current));
-            current.clear();
-        }
-    };
-    for (size_t i = 0; i < entries.size(); ++i) {
-        if (i > 0) {
-            feed("\r\n");
-        }
-        feed(entries[i]);
-    }
-    if (!current.empty()) {
-        lines.push_back(std::move(current));
-    }
-    return lines;
-}
-
-} // namespace
-
 void TTzDbf::BeginDirectEdit() {
     if (state_ == DatasetState::Browse) {
         savedRecord_ = record_;
@@ -179,6 +143,16 @@ void TTzDbf::GetMField(std::string_view fieldName, std::vector<std::string>& lin
     }
 }
 
+void TTzDbf::RawMemoLines(const FieldInfo& field, std::vector<std::string>& lines) {
+    RequireOpen("GetMField");
+    const uint32_t block = ParseMemoBlock(RawField(record_, field));
+    if (block == 0 || !file_.HasMemo()) {
+        lines.clear();
+        return;
+    }
+    lines = file_.Memo().GetMemo(block, recNo_);
+}
+
 void TTzDbf::SetMField(std::string_view fieldName, const std::vector<std::string>& lines) {
     RequireOpen("SetMField");
     const FieldInfo& field = MemoField(fieldName, "SetMField");
@@ -188,12 +162,7 @@ void TTzDbf::SetMField(std::string_view fieldName, const std::vector<std::string
     for (const auto& line : lines) {
         encoded.push_back(EncodeText(line, Translates()));
     }
-    std::string text;
-    for (const auto& line : CollectMemoLines(encoded)) {
-        text += line;
-        text += "\r\n";
-    }
-    const uint32_t block = file_.Memo().AddMemo(text, true);
+    const uint32_t block = file_.Memo().AddMemo(MemoTextOfLines(encoded), true);
     PutRawField(record_, field, FormatMemoBlock(block));
 }
 

@@ -74,7 +74,8 @@ bool TTzDbf::Deleted() const {
 // beginning) of file is set.
 void TTzDbf::MoveFrom(long position, int step) {
     const long size = static_cast<long>(OrderSize());
-    std::string keep = record_;
+    // Kept in a buffer of the table's own, so a move makes no allocation.
+    keepRecord_.assign(record_);
     const uint32_t keepRec = recNo_;
     for (long p = position; p >= 0 && p < size; p += step) {
         const uint32_t rec = RecAt(static_cast<uint32_t>(p));
@@ -86,7 +87,7 @@ void TTzDbf::MoveFrom(long position, int step) {
         eof_ = bof_ = false;
         return;
     }
-    record_ = std::move(keep);
+    record_.swap(keepRecord_);
     recNo_ = keepRec;
     if (step > 0) {
         eof_ = true;

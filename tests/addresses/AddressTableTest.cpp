@@ -35,7 +35,7 @@ TEST_F(AddressTableTest, TheAddressTableCreatesAMissingDatabaseSharedWithTheMode
     EXPECT_FALSE(table.HideDeletedRecs());
     EXPECT_FALSE(table.ReadOnly());
     EXPECT_TRUE(table.CreateIfNotFound());
-    EXPECT_EQ(table.TableLanguage(), tables::TableLanguage::tlOem);
+    EXPECT_EQ(table.TableLanguage(), tables::TableLanguage::CodePage437);
     EXPECT_EQ(table.CreateIndex(), tables::CreateIndexMode::ciNotFound);
 
     table.SetDbfFileName(PathOf("people.dbf"));

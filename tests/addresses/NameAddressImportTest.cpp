@@ -1,6 +1,7 @@
 #include "NameAddressImport.h"
 #include "AddressTable.h"
 #include "AddressTestSupport.h"
+#include "NameAddressText.h"
 #include "TTzDbf.h"
 #include "UserError.h"
 
@@ -90,6 +91,64 @@ INSTANTIATE_TEST_SUITE_P(
                  "Zoë €,,,,Łódź,,\n",
                  {{{"Zoë ?"}, "?ód?", "", ""}}},
         FileCase{"EmptyFile", "", {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The file read a piece at a time gives the lines the whole file gives, where
+// a piece ends within a line or a character, and where the bytes that decide
+// UTF-8 or Windows-1252 lie far from the start.
+struct StreamCase {
+    const char* name;
+    std::string bytes;
+};
+
+void PrintTo(const StreamCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class TextStreamTest : public ImportTest, public ::testing::WithParamInterface<StreamCase> {};
+
+TEST_P(TextStreamTest, GivesTheLinesOfTheWholeFile) {
+    WriteFileBytes(PathOf("list.csv"), GetParam().bytes);
+    const std::string whole = DecodeNameAddressText(GetParam().bytes);
+    std::vector<std::string> expected;
+    for (std::string_view rest = whole; !rest.empty();) {
+        expected.push_back(TakeTextLine(rest));
+    }
+    const NameAddressTextFile file(PathOf("list.csv"));
+    std::vector<std::string> lines;
+    file.ReadLines([&](const std::string& line) {
+        lines.push_back(line);
+        return true;
+    });
+    EXPECT_EQ(lines, expected);
+    EXPECT_EQ(file.LineCount(), expected.size());
+}
+
+// Lines of ASCII filling more than one piece of the reader.
+std::string Filler(size_t bytes) {
+    std::string text;
+    for (int i = 0; text.size() < bytes; ++i) {
+        text += "Name " + std::to_string(i) + ",,,,City,ST,12345\r\n";
+    }
+    return text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, TextStreamTest,
+    ::testing::Values(StreamCase{"Empty", ""}, StreamCase{"OnlyCtrlZ", "\x1A,,,,c,d,e\n"},
+                      StreamCase{"LineEndsAndLoneReturns", "a\r\nb\rc\n\n\r\nlast"},
+                      StreamCase{"ByteOrderMarkThenUtf8", "\xEF\xBB\xBFZo\xC3\xAB,,,,c,d,e\r\n"},
+                      StreamCase{"ByteOrderMarkCutByCtrlZ", "\xEF\xBB\x1A\xBF"
+                                                            "a\n"},
+                      // "é" in two bytes across the first piece's end, valid UTF-8.
+                      StreamCase{"Utf8CharacterAcrossPieces",
+                                 Filler(65535).substr(0, 65535) + "\xC3\xA9,,,,c,d,e\n"},
+                      // Valid UTF-8 at the start, a Windows-1252 byte far on: all of it
+                      // is Windows-1252.
+                      StreamCase{"Windows1252ByteFarOn",
+                                 "Zo\xC3\xAB,,,,c,d,e\n" + Filler(200000) + "caf\xE9,,,,c,d,e\n"},
+                      StreamCase{"CtrlZFarOn", Filler(150000) + "a\x1A" + "b\n" + Filler(1000)},
+                      StreamCase{"LongLineWithoutEnd", std::string(140000, 'x')}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ImportTest, ASpreadsheetFileWithByteOrderMarkQuotesAndCrLf) {

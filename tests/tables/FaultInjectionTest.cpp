@@ -2,6 +2,7 @@
 // a failed rename, each with the engine's exact error and what it leaves in
 // the files.
 
+#include "BatchAppend.h"
 #include "DbfFile.h"
 #include "MemoryFileSystem.h"
 #include "TTzDbf.h"
@@ -186,6 +187,75 @@ const FaultCase kWriteFaults[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Faults, FailedAppendTest, ::testing::ValuesIn(kWriteFaults), CaseName);
+
+// A batch of appends whose memos or records cannot be written leaves the
+// table as it was (and the memo file too, when its memos were not written);
+// written again once the disk takes it, the batch goes in once.
+struct BatchFault {
+    const char* name;
+    FileFault fault;
+    bool fullDisk;
+    bool memosWritten;
+};
+
+class FailedBatchTest : public EngineOnMemoryTest,
+                        public ::testing::WithParamInterface<BatchFault> {};
+
+TEST_P(FailedBatchTest, LeavesTheTableAsItWasAndGoesInOnceWrittenAgain) {
+    MakeTable(2);
+    const std::string tableBefore = Bytes(kTable);
+    const std::string memoBefore = Bytes(kMemo);
+    TTzDbf table("TzDbfImport", files_);
+    Open(table, false);
+    {
+        BatchAppend batch(table, std::chrono::milliseconds(0));
+        ASSERT_TRUE(batch.Held());
+        const FieldInfo& name = batch.Field("name");
+        const FieldInfo& notes = batch.MemoField("notes");
+        for (int i = 3; i <= 4; ++i) {
+            batch.ClearRecord();
+            batch.SetField(name, Numbered("new ", i));
+            batch.SetMField(notes, {Numbered("line ", i), std::string(600, 'x')});
+            batch.Append();
+        }
+        if (GetParam().fullDisk) {
+            uint64_t used = 0;
+            for (const auto& path : files_.Paths()) {
+                used += Bytes(path).size();
+            }
+            files_.SetCapacity(used + 100);
+        } else {
+            files_.Inject(GetParam().fault);
+        }
+        const EngineError error = ErrorOf([&] { batch.Write(); });
+        EXPECT_NE(error.number, 0);
+        EXPECT_EQ(Bytes(kTable), tableBefore);
+        if (!GetParam().memosWritten) {
+            EXPECT_EQ(Bytes(kMemo), memoBefore);
+        }
+        EXPECT_EQ(table.RecCount(), 2u);
+        files_.SetCapacity(std::nullopt);
+        files_.ClearFaults();
+        batch.Finish();
+        EXPECT_EQ(batch.Appended(), 2u);
+    }
+    table.Close();
+    Open(table, true);
+    const std::vector<std::string> rows = {"rec 1|notes 1|more 1", "rec 2|notes 2|more 2",
+                                           "new 3|line 3|" + std::string(253, 'x'),
+                                           "new 4|line 4|" + std::string(253, 'x')};
+    EXPECT_EQ(Rows(table), rows);
+    errors_.clear();
+}
+
+const BatchFault kBatchFaults[] = {
+    {"FullDisk", {}, true, false},
+    {"FailedMemoWrite", {.op = FileOp::Write, .nth = 1, .error = EIO, .partial = 7}, false, false},
+    {"FailedRecordWrite", {.op = FileOp::Write, .nth = 3, .error = EIO, .partial = 7}, false, true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Faults, FailedBatchTest, ::testing::ValuesIn(kBatchFaults),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // A memo that cannot be stored whole is not put into the record: the record
 // keeps its memo, and the memo file keeps every memo stored before.

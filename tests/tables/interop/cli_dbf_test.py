@@ -305,6 +305,94 @@ class PackKilled(unittest.TestCase):
             self.assertEqual(outcomes, {False, True}, "kills before and after the switch")
 
 
+class ImportKilled(unittest.TestCase):
+    """`vell3-cli import --append` killed at each write and flush it makes:
+    the table holds its old records and then the first lines of the file,
+    in order, each record whole with its own memo, and the next import
+    appends behind them; dbfread then reads every record."""
+
+    CALLS = ("pwrite64", "fsync", "ftruncate")
+    LINES = 600  # more than two batches
+
+    def setUp(self):
+        self.dir = tempfile.TemporaryDirectory()
+        self.text = os.path.join(self.dir.name, "list.txt")
+        with open(self.text, "w") as f:
+            for n in range(self.LINES):
+                f.write("Name %d,,,,City %d,IL,62701\n" % (n, n))
+        self.original = os.path.join(self.dir.name, "original")
+        os.makedirs(self.original)
+        first = os.path.join(self.dir.name, "first.txt")
+        with open(first, "w") as f:
+            f.write("Old one,Old street,,,Old city,OH,45402\n")
+        done = subprocess.run([CLI, "import", first, os.path.join(self.original, "t.dbf")],
+                              capture_output=True)
+        self.assertEqual(done.returncode, 0, done.stderr)
+
+    def tearDown(self):
+        self.dir.cleanup()
+
+    def import_into(self, table, *strace):
+        return subprocess.run([*strace, CLI, "import", self.text, table, "--append"],
+                              capture_output=True, env=PackKilled.traced_env())
+
+    def rows(self, table):
+        dumped = run("dump", table)
+        self.assertEqual(dumped.returncode, 0, dumped.stderr)
+        return [(row["ADDRESS"], row["CITY"]) for row in map(json.loads, dumped.stdout.splitlines())]
+
+    def expected(self, lines):
+        return [(["Old one", "Old street"], "Old city")] + [
+            (["Name %d" % n], "City %d" % n) for n in range(lines)]
+
+    def counted_calls(self):
+        work = os.path.join(self.dir.name, "counting")
+        shutil.copytree(self.original, work)
+        trace = os.path.join(self.dir.name, "trace")
+        done = self.import_into(os.path.join(work, "t.dbf"), "strace", "-f", "-qq", "-o", trace,
+                                "-e", "trace=" + ",".join(self.CALLS))
+        self.assertEqual(done.returncode, 0, done.stderr)
+        self.assertEqual(self.rows(os.path.join(work, "t.dbf")), self.expected(self.LINES))
+        counts = dict.fromkeys(self.CALLS, 0)
+        with open(trace) as f:
+            for line in f:
+                call = line.split(None, 1)[1].split("(", 1)[0]
+                if call in counts:
+                    counts[call] += 1
+        return counts
+
+    @unittest.skipIf(shutil.which("strace") is None, "strace is not installed")
+    def test_a_killed_import_leaves_whole_records_each_with_its_memo(self):
+        counts = self.counted_calls()
+        self.assertGreater(counts["pwrite64"], 3)
+        seen = set()
+        for call, count in counts.items():
+            for n in range(1, count + 1):
+                with self.subTest(call=call, n=n):
+                    work = os.path.join(self.dir.name, "work")
+                    shutil.rmtree(work, ignore_errors=True)
+                    shutil.copytree(self.original, work)
+                    table = os.path.join(work, "t.dbf")
+                    done = self.import_into(table, "strace", "-f", "-qq", "-o", "/dev/null", "-e",
+                                            "trace=" + call, "-e",
+                                            "inject=%s:signal=KILL:when=%d" % (call, n))
+                    self.assertEqual(done.returncode, -signal.SIGKILL, done.stderr)
+                    rows = self.rows(table)
+                    kept = len(rows) - 1
+                    self.assertEqual(rows, self.expected(kept))
+                    seen.add(kept)
+                    # The next import appends behind what the killed one left.
+                    done = self.import_into(table)
+                    self.assertEqual(done.returncode, 0, done.stderr)
+                    self.assertEqual(self.rows(table), self.expected(kept) + self.expected(
+                        self.LINES)[1:])
+                    read = DBF(table, encoding="cp437", load=True)
+                    self.assertEqual(len(read.records), 1 + kept + self.LINES)
+                    self.assertEqual(read.records[-1]["ADDRESS"].rstrip("\x00"),
+                                     "Name %d\r\n" % (self.LINES - 1))
+        self.assertGreater(len(seen), 2, "kills before, between and after the batches")
+
+
 if __name__ == "__main__":
     CLI = sys.argv.pop(1)
     unittest.main()
