@@ -68,6 +68,34 @@ const std::string& SharedId(DeskSharing sharing, const AppSettings& settings) {
     return sharing == DeskSharing::ImpbSerial ? settings.MailerID : settings.CustID;
 }
 
+// What a failed step puts back: the sequence fields and what was seen.
+class SequenceValuesBackup {
+public:
+    explicit SequenceValuesBackup(AppSettings& settings)
+        : settings_(settings), seen_(settings.SeenSequenceValues) {
+        for (const auto field : SequenceFields()) {
+            values_.push_back(settings.*field);
+        }
+    }
+    void PutBack() const {
+        for (std::size_t i = 0; i < values_.size(); ++i) {
+            settings_.*SequenceFields()[i] = values_[i];
+        }
+        settings_.SeenSequenceValues = seen_;
+    }
+
+private:
+    AppSettings& settings_;
+    std::vector<std::string> values_;
+    decltype(AppSettings::SeenSequenceValues) seen_;
+};
+
+// The settings check of what the sequence numbers, on the values now in hand.
+std::optional<std::string> ProblemOf(const StoredSequence& sequence, const AppSettings& settings,
+                                     const std::string& settingsFile) {
+    return sequence.problem != nullptr ? sequence.problem(settings, settingsFile) : std::nullopt;
+}
+
 } // namespace
 
 std::string StepSequence(AppSettings& settings, const std::string& settingsFile,
@@ -75,18 +103,12 @@ std::string StepSequence(AppSettings& settings, const std::string& settingsFile,
                          const SequenceNotice& notice) {
     const SettingsFileTurn turn(settingsFile);
     ProfileFile file = ProfileFile::Read(settingsFile);
-    // What a failed step puts back: the sequence fields and what was seen.
-    std::vector<std::string> values;
-    for (const auto field : SequenceFields()) {
-        values.push_back(settings.*field);
-    }
-    const auto seen = settings.SeenSequenceValues;
+    const SequenceValuesBackup backup(settings);
     const bool setByUser = SequenceSetByUser(settings, sequence.field);
     try {
         AdoptSavedSequences(settings, file);
         // What another program saved is checked as the user's own value is.
-        const auto problem = sequence.problem != nullptr ? sequence.problem(settings, settingsFile)
-                                                         : std::optional<std::string>();
+        const auto problem = ProblemOf(sequence, settings, settingsFile);
         if (problem && !chosen) {
             throw UserError(*problem);
         }
@@ -105,10 +127,7 @@ std::string StepSequence(AppSettings& settings, const std::string& settingsFile,
             {SharedId(sequence.sharing, settings), last, next, chosen.has_value() || setByUser},
             notice, keep);
     } catch (...) {
-        for (std::size_t i = 0; i < values.size(); ++i) {
-            settings.*SequenceFields()[i] = values[i];
-        }
-        settings.SeenSequenceValues = seen;
+        backup.PutBack();
         throw;
     }
 }
@@ -120,16 +139,10 @@ ReservedNumbers ReserveSequence(AppSettings& settings, const std::string& settin
     }
     const SettingsFileTurn turn(settingsFile);
     ProfileFile file = ProfileFile::Read(settingsFile);
-    std::vector<std::string> values;
-    for (const auto field : SequenceFields()) {
-        values.push_back(settings.*field);
-    }
-    const auto seen = settings.SeenSequenceValues;
+    const SequenceValuesBackup backup(settings);
     try {
         AdoptSavedSequences(settings, file);
-        if (const auto problem = sequence.problem != nullptr
-                                     ? sequence.problem(settings, settingsFile)
-                                     : std::optional<std::string>()) {
+        if (const auto problem = ProblemOf(sequence, settings, settingsFile)) {
             throw UserError(*problem);
         }
         ReservedNumbers reserved{settings.*sequence.field, {}};
@@ -151,10 +164,7 @@ ReservedNumbers ReserveSequence(AppSettings& settings, const std::string& settin
         WriteSettingsInTurn(settings, file, settingsFile, turn);
         return reserved;
     } catch (...) {
-        for (std::size_t i = 0; i < values.size(); ++i) {
-            settings.*SequenceFields()[i] = values[i];
-        }
-        settings.SeenSequenceValues = seen;
+        backup.PutBack();
         throw;
     }
 }
