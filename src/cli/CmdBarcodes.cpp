@@ -1,8 +1,10 @@
 #include "BarCodeJob.h"
+
 #include "CliFailures.h"
 #include "CliPrinting.h"
 #include "CliSettings.h"
 #include "Commands.h"
+#include "LabelNumberLayout.h"
 #include "MailerSequence.h"
 #include "PdfRunPage.h"
 #include "PrintFonts.h"
@@ -21,11 +23,6 @@ namespace vell3::cli {
 
 namespace {
 
-constexpr std::size_t kSerialWidth = 8;
-// An IMpb serial: 7 digits with a 9-digit Mailer ID, 10 with a 6-digit one.
-constexpr std::size_t kLongMailerIdSerialWidth = 7;
-constexpr std::size_t kShortMailerIdSerialWidth = 10;
-
 constexpr const char* kUsage =
     "usage: vell3-cli barcodes --count N [--serial S] [--pdf FILE] [--dpi N]\n";
 
@@ -37,8 +34,9 @@ struct BarcodeOptions {
 
 // A serial of either standard; which one the settings hold is known later.
 bool IsSerial(const std::string& text) {
-    return (text.size() == kSerialWidth || text.size() == kLongMailerIdSerialWidth ||
-            text.size() == kShortMailerIdSerialWidth) &&
+    return (text.size() == label_number::kSerialDigits ||
+            text.size() == label_number::kLongMailerIdSerialDigits ||
+            text.size() == label_number::kShortMailerIdSerialDigits) &&
            text.find_first_not_of("0123456789") == std::string::npos;
 }
 
@@ -82,7 +80,8 @@ int RunBarcodes(CliContext& context) {
     const StoredSequence& sequence = LabelSequence(settings);
     // A legacy serial has eight digits; an IMpb serial is checked with the
     // Mailer ID it belongs to, as the settings file would hold it.
-    if (options->serial && !UsesImpbNumbers(settings) && options->serial->size() != kSerialWidth) {
+    if (options->serial && !UsesImpbNumbers(settings) &&
+        options->serial->size() != label_number::kSerialDigits) {
         return UsageFailure(kUsage);
     }
     // Without --serial the first serial is the settings' serial stepped: one

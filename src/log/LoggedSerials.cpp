@@ -1,27 +1,15 @@
 #include "LoggedSerials.h"
 
+#include "LabelNumberLayout.h"
 #include "LogTable.h"
 #include "PosixFile.h"
 #include "TTzDbf.h"
 
+#include <string_view>
+
 namespace vell3::log {
 
 namespace {
-
-constexpr std::size_t kLabelDigits = 20;
-constexpr std::size_t kCustomerIdStart = 2;
-constexpr std::size_t kCustomerIdLength = 9;
-constexpr std::size_t kSerialStart = 11;
-constexpr std::size_t kSerialLength = 8;
-
-// An IMpb tracking number: channel, service type code, Mailer ID, serial,
-// check digit.
-constexpr std::size_t kImpbDigits = 22;
-constexpr std::size_t kImpbMailerIdStart = 5;
-constexpr std::size_t kLongMailerIdLength = 9;
-constexpr std::size_t kShortMailerIdLength = 6;
-constexpr const char* kLongMailerIdChannel = "92";
-constexpr const char* kShortMailerIdChannel = "93";
 
 // The digits of a mailer number as the log keeps it (grouped by blanks or
 // not), or nothing for any other text.
@@ -66,9 +54,10 @@ std::vector<std::string> SerialsOfRows(const std::string& logPath, SerialOf&& se
 std::vector<std::string> LoggedSerials(const std::string& logPath,
                                        const std::string& customerDigits) {
     return SerialsOfRows(logPath, [&](const std::string& digits) {
-        if (digits.size() == kLabelDigits && digits.starts_with("71") &&
-            digits.compare(kCustomerIdStart, kCustomerIdLength, customerDigits) == 0) {
-            return digits.substr(kSerialStart, kSerialLength);
+        if (digits.size() == label_number::kLegacyDigits && digits.starts_with("71") &&
+            digits.compare(label_number::kCustomerIdStart, label_number::kCustomerIdDigits,
+                           customerDigits) == 0) {
+            return digits.substr(label_number::kSerialStart, label_number::kSerialDigits);
         }
         return std::string();
     });
@@ -76,17 +65,19 @@ std::vector<std::string> LoggedSerials(const std::string& logPath,
 
 std::vector<std::string> LoggedImpbSerials(const std::string& logPath,
                                            const std::string& mailerId) {
-    const char* channel = mailerId.size() == kLongMailerIdLength    ? kLongMailerIdChannel
-                          : mailerId.size() == kShortMailerIdLength ? kShortMailerIdChannel
-                                                                    : nullptr;
-    if (channel == nullptr) {
+    const std::string_view channel = mailerId.size() == label_number::kLongMailerIdDigits
+                                         ? label_number::kLongMailerIdChannel
+                                     : mailerId.size() == label_number::kShortMailerIdDigits
+                                         ? label_number::kShortMailerIdChannel
+                                         : std::string_view();
+    if (channel.empty()) {
         return {};
     }
-    const std::size_t serialStart = kImpbMailerIdStart + mailerId.size();
-    const std::size_t serialLength = kImpbDigits - 1 - serialStart;
+    const std::size_t serialStart = label_number::kImpbMailerIdStart + mailerId.size();
+    const std::size_t serialLength = label_number::kImpbDigits - 1 - serialStart;
     return SerialsOfRows(logPath, [&](const std::string& digits) {
-        if (digits.size() == kImpbDigits && digits.starts_with(channel) &&
-            digits.compare(kImpbMailerIdStart, mailerId.size(), mailerId) == 0) {
+        if (digits.size() == label_number::kImpbDigits && digits.starts_with(channel) &&
+            digits.compare(label_number::kImpbMailerIdStart, mailerId.size(), mailerId) == 0) {
             return digits.substr(serialStart, serialLength);
         }
         return std::string();

@@ -1,6 +1,7 @@
 #include "ImpbNumber.h"
 
 #include "LabelNumber.h"
+#include "LabelNumberLayout.h"
 #include "UserError.h"
 
 #include <algorithm>
@@ -13,13 +14,6 @@ namespace {
 constexpr char kGroupSeparator = '\x1d'; // what a scanner types for FNC1
 constexpr std::string_view kRoutingAi = "420";
 constexpr std::size_t kBodyLength = kImpbNumberLength - 1;
-constexpr std::size_t kServiceTypeLength = 3;
-constexpr std::size_t kLongMailerIdLength = 9;
-constexpr std::size_t kShortMailerIdLength = 6;
-constexpr std::size_t kLongMailerIdSerialLength = 7;
-constexpr std::size_t kShortMailerIdSerialLength = 10;
-constexpr std::string_view kLongMailerIdChannel = "92";
-constexpr std::string_view kShortMailerIdChannel = "93";
 constexpr std::size_t kZipLength = 5;
 constexpr std::size_t kZipPlus4Length = 9;
 
@@ -142,15 +136,16 @@ char ImpbCheckDigit(std::string_view digits) {
 }
 
 std::variant<std::size_t, ImpbError> ImpbSerialLength(std::string_view mailerId) {
-    if (!AllDigits(mailerId) ||
-        (mailerId.size() != kLongMailerIdLength && mailerId.size() != kShortMailerIdLength)) {
+    if (!AllDigits(mailerId) || (mailerId.size() != label_number::kLongMailerIdDigits &&
+                                 mailerId.size() != label_number::kShortMailerIdDigits)) {
         return ImpbError::MailerIdDigits;
     }
-    const bool long_ = mailerId.size() == kLongMailerIdLength;
+    const bool long_ = mailerId.size() == label_number::kLongMailerIdDigits;
     if ((mailerId.front() == '9') != long_) {
         return ImpbError::MailerIdFirstDigit;
     }
-    return long_ ? kLongMailerIdSerialLength : kShortMailerIdSerialLength;
+    return long_ ? label_number::kLongMailerIdSerialDigits
+                 : label_number::kShortMailerIdSerialDigits;
 }
 
 ImpbResult BuildImpbNumber(std::string_view mailerId, std::string_view serviceType,
@@ -159,14 +154,15 @@ ImpbResult BuildImpbNumber(std::string_view mailerId, std::string_view serviceTy
     if (const auto* error = std::get_if<ImpbError>(&serialLength)) {
         return *error;
     }
-    if (serviceType.size() != kServiceTypeLength || !AllDigits(serviceType)) {
+    if (serviceType.size() != label_number::kServiceTypeDigits || !AllDigits(serviceType)) {
         return ImpbError::ServiceTypeDigits;
     }
     if (serial.size() != std::get<std::size_t>(serialLength) || !AllDigits(serial)) {
         return ImpbError::SerialDigits;
     }
-    std::string number(mailerId.size() == kLongMailerIdLength ? kLongMailerIdChannel
-                                                              : kShortMailerIdChannel);
+    std::string number(mailerId.size() == label_number::kLongMailerIdDigits
+                           ? label_number::kLongMailerIdChannel
+                           : label_number::kShortMailerIdChannel);
     number.append(serviceType).append(mailerId).append(serial);
     number += ImpbCheckDigit(number);
     return number;

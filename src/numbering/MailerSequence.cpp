@@ -3,6 +3,7 @@
 #include "ImpbNumber.h"
 #include "IntegerText.h"
 #include "LabelNumber.h"
+#include "LabelNumberLayout.h"
 #include "UserError.h"
 
 #include <cstdint>
@@ -11,13 +12,6 @@
 namespace vell3 {
 
 namespace {
-
-constexpr size_t kSerialWidth = 8;
-// Characters 3-11 (customer ID) and 12-19 (counter) of a 20-digit mailer number.
-constexpr size_t kCustomerIdStart = 2;
-constexpr size_t kCustomerIdLength = 9;
-constexpr size_t kCounterStart = 11;
-constexpr size_t kCounterLength = 8;
 
 std::string_view Substring(std::string_view text, size_t start, size_t length) {
     if (start >= text.size()) {
@@ -42,9 +36,11 @@ void StepBarcodeSerial(AppSettings& settings, int step) {
 } // namespace
 
 std::string StepMailerNumber(std::string_view mailerNum, int step) {
-    const std::string counter =
-        StepSerial(Substring(mailerNum, kCounterStart, kCounterLength), step);
-    return BuildLabelNumber(Substring(mailerNum, kCustomerIdStart, kCustomerIdLength), counter);
+    const std::string counter = StepSerial(
+        Substring(mailerNum, label_number::kSerialStart, label_number::kSerialDigits), step);
+    return BuildLabelNumber(
+        Substring(mailerNum, label_number::kCustomerIdStart, label_number::kCustomerIdDigits),
+        counter);
 }
 
 std::string StepSerial(std::string_view serial, int step) {
@@ -56,8 +52,8 @@ std::string StepSerial(std::string_view serial, int step) {
     if (text == "-1") {
         text = "99999999";
     }
-    if (text.size() < kSerialWidth) {
-        text.insert(0, kSerialWidth - text.size(), '0');
+    if (text.size() < label_number::kSerialDigits) {
+        text.insert(0, label_number::kSerialDigits - text.size(), '0');
     }
     return text;
 }

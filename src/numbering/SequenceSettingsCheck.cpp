@@ -2,6 +2,7 @@
 
 #include "ImpbNumber.h"
 #include "IntegerText.h"
+#include "LabelNumberLayout.h"
 #include "Text.h"
 
 #include <algorithm>
@@ -9,16 +10,6 @@
 namespace vell3 {
 
 namespace {
-
-constexpr std::size_t kSerialDigits = 8;
-constexpr std::size_t kCustomerIdDigits = 9;
-constexpr std::size_t kMailerNumberDigits = 20;
-constexpr std::size_t kCounterStart = 11;
-constexpr std::size_t kCounterLength = 8;
-constexpr std::size_t kServiceTypeDigits = 3;
-// The IMpb serial's lengths with a 9-digit and with a 6-digit Mailer ID.
-constexpr std::size_t kLongMailerIdSerialDigits = 7;
-constexpr std::size_t kShortMailerIdSerialDigits = 10;
 
 bool AllDigits(const std::string& text) {
     return std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
@@ -32,7 +23,7 @@ std::string Problem(const char* field, const std::string& value, const std::stri
 std::optional<std::string> CustomerIdProblem(const AppSettings& settings, const std::string& file) {
     std::string digits = settings.CustID;
     std::erase(digits, '-');
-    if (digits.size() == kCustomerIdDigits && AllDigits(digits)) {
+    if (digits.size() == label_number::kCustomerIdDigits && AllDigits(digits)) {
         return std::nullopt;
     }
     return Problem("CustID", settings.CustID, file,
@@ -41,7 +32,8 @@ std::optional<std::string> CustomerIdProblem(const AppSettings& settings, const 
 
 std::optional<std::string> SerialProblem(const AppSettings& settings, const std::string& file) {
     const std::string& serial = settings.SerialNum;
-    if ((serial.size() == kSerialDigits && AllDigits(serial)) || !ParseInteger(serial)) {
+    if ((serial.size() == label_number::kSerialDigits && AllDigits(serial)) ||
+        !ParseInteger(serial)) {
         return std::nullopt;
     }
     return Problem("SerialNum", serial, file, "an identifier serial number of eight digits");
@@ -50,11 +42,13 @@ std::optional<std::string> SerialProblem(const AppSettings& settings, const std:
 std::optional<std::string> MailerNumberProblem(const AppSettings& settings,
                                                const std::string& file) {
     const std::string& number = settings.MailerNum;
-    if (number.size() == kMailerNumberDigits && AllDigits(number)) {
+    if (number.size() == label_number::kLegacyDigits && AllDigits(number)) {
         return std::nullopt;
     }
     const std::string counter =
-        number.size() > kCounterStart ? number.substr(kCounterStart, kCounterLength) : "";
+        number.size() > label_number::kSerialStart
+            ? number.substr(label_number::kSerialStart, label_number::kSerialDigits)
+            : "";
     if (!ParseInteger(counter)) {
         return std::nullopt;
     }
@@ -127,15 +121,16 @@ std::optional<std::string> ImpbLabelSettingsProblem(const AppSettings& settings,
     }
     const std::string& serviceType = settings.ServiceType;
     if (!serviceType.empty() &&
-        (serviceType.size() != kServiceTypeDigits || !AllDigits(serviceType))) {
+        (serviceType.size() != label_number::kServiceTypeDigits || !AllDigits(serviceType))) {
         return Problem("ServiceType", serviceType, settingsFile,
                        "a service type code (STC) of 3 digits");
     }
     const std::string& serial = settings.IMpbSerial;
     if (serial.empty() ||
-        (AllDigits(serial) && (serialLength ? serial.size() == *serialLength
-                                            : serial.size() == kLongMailerIdSerialDigits ||
-                                                  serial.size() == kShortMailerIdSerialDigits))) {
+        (AllDigits(serial) &&
+         (serialLength ? serial.size() == *serialLength
+                       : serial.size() == label_number::kLongMailerIdSerialDigits ||
+                             serial.size() == label_number::kShortMailerIdSerialDigits))) {
         return std::nullopt;
     }
     if (!serialLength) {

@@ -2,6 +2,7 @@
 
 #include "EngineError.h"
 #include "ImpbNumber.h"
+#include "LabelNumberLayout.h"
 #include "LockFileTurn.h"
 #include "LockWaits.h"
 #include "LogFields.h"
@@ -25,11 +26,9 @@ namespace {
 constexpr const char* kSerialSection = "LastSerial";
 constexpr const char* kImpbSerialSection = "IMpbSerial";
 constexpr std::int64_t kCycle = 99999999; // serials 00000001 ... 99999999
-constexpr std::size_t kSerialDigits = 8;
-constexpr std::size_t kCustomerIdDigits = 9;
 
 std::optional<std::int64_t> SerialValue(std::string_view serial) {
-    if (serial.size() != kSerialDigits) {
+    if (serial.size() != label_number::kSerialDigits) {
         return std::nullopt;
     }
     std::int64_t value = 0;
@@ -53,7 +52,7 @@ std::optional<std::string> CustomerDigits(std::string_view typed) {
             return std::nullopt;
         }
     }
-    if (digits.size() != kCustomerIdDigits) {
+    if (digits.size() != label_number::kCustomerIdDigits) {
         return std::nullopt;
     }
     return digits;
