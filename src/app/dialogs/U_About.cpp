@@ -7,7 +7,10 @@
 #include <QFrame>
 #include <QLabel>
 #include <QPixmap>
+#include <QPoint>
 #include <QPushButton>
+#include <QRect>
+#include <QSize>
 #include <QTimer>
 #include <QUrl>
 
@@ -15,8 +18,8 @@ namespace vell3 {
 
 namespace {
 
-constexpr int kWidth = 308;
-constexpr int kHeight = 302;
+// The window as the About box has always measured, and its splash look.
+constexpr QSize kAboutSize{308, 302};
 constexpr int kSplashHeight = 80;
 constexpr int kSplashPanelHeight = 62;
 constexpr int kResellerLogoGrowth = 56;
@@ -58,13 +61,13 @@ TF_About::TF_About(const AppSettings& settings, Prompts& prompts, int splashMode
       splashMode_(splashMode) {
     setObjectName(QStringLiteral("TF_About"));
     // Frameless: the window carries no title of its own.
-    setFixedSize(kWidth, kHeight);
+    setFixedSize(kAboutSize);
 
     outerFrame_ = new QFrame(this);
     outerFrame_->setObjectName(QStringLiteral("Panel1"));
     outerFrame_->setFrameStyle(QFrame::Box | QFrame::Raised);
     outerFrame_->setLineWidth(2);
-    outerFrame_->setGeometry(0, 0, kWidth, kHeight);
+    outerFrame_->setGeometry(QRect(QPoint(0, 0), kAboutSize));
 
     panelMain_ = new QFrame(outerFrame_);
     panelMain_->setObjectName(QStringLiteral("panelMain"));
@@ -160,8 +163,8 @@ void TF_About::showEvent(QShowEvent* event) {
 }
 
 void TF_About::ShowAsSplash() {
-    setFixedSize(kWidth, kSplashHeight);
-    outerFrame_->setGeometry(0, 0, kWidth, kSplashHeight);
+    setFixedSize(kAboutSize.width(), kSplashHeight);
+    outerFrame_->setGeometry(0, 0, kAboutSize.width(), kSplashHeight);
     panelMain_->resize(panelMain_->width(), kSplashPanelHeight);
     btnOK_->hide();
     splashTimer_->start();

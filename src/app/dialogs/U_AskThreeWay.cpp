@@ -13,10 +13,13 @@ namespace vell3 {
 
 namespace {
 
+// The box grows from this width to hold its buttons and its message.
 constexpr int kInitialWidth = 325;
 constexpr int kMargin = 10;
-constexpr int kButtonHeight = 25;
+// A button stands this far above the box's bottom edge, this high.
 constexpr int kButtonBottomOffset = 35;
+constexpr int kButtonHeight = 25;
+// Room below the message's lines besides the buttons' row.
 constexpr int kHeightExtra = 22;
 
 } // namespace
