@@ -836,6 +836,48 @@ private slots:
         QCOMPARE(f.sandbox.ReadSettings(), settingsFile);
         QVERIFY(QApplication::overrideCursor() == nullptr);
     }
+
+    // The dialog before an IMpb label's print, while the Mailer ID is not
+    // yet set: OK is refused with its message until the Mailer ID and the
+    // service type code are typed; then the label is printed and logged with
+    // them, and they are kept in the settings file with the serial used.
+    void impbLabelSetUpInTheDialogBeforePrint() {
+        QVERIFY(Restart(ImpbLabelSettings(QString(), QString())));
+        MainFixture& f = *f_;
+        f.prompts.calls.clear();
+        QVERIFY(f.settings.ShowMailerBeforePrint);
+        f.Edit("editZip")->setText(QStringLiteral("62704"));
+        bool stayed = false;
+        ModalDriver driver;
+        driver.Expect("TF_Mailer", [&](QDialog* d) {
+            Click(d, "btnOK");
+            stayed = d->isVisible();
+            for (const auto& [field, text] :
+                 {std::pair{"editMailerID", "902358909"}, std::pair{"editServiceType", "071"}}) {
+                auto* edit = Child<QLineEdit>(d, field);
+                edit->setFocus(Qt::TabFocusReason);
+                QTest::keyClicks(edit, QString::fromLatin1(text));
+            }
+            Click(d, "btnOK");
+        });
+        Click(f.window.get(), "btnPrint");
+        QVERIFY(driver.Done());
+        QVERIFY(stayed);
+        QCOMPARE(f.prompts.Kinds(), QStringList{"Error"});
+        QCOMPARE(f.prompts.calls[0].text, QStringLiteral("The Mailer ID must be 6 or 9 digits."));
+        QCOMPARE(prints_.Printed().size(), size_t(1));
+        QVERIFY(RecordedPrints::Texts(*prints_.Printed()[0])
+                    .contains(QStringLiteral("9207 1902 3589 0900 0384 03")));
+        const QJsonArray rows = LogRows();
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows[0].toObject()["mailernum"].toString(),
+                 QStringLiteral("9207190235890900038403"));
+        const QByteArray file = f.sandbox.ReadSettings();
+        for (const char* line : {"\nMailerID=902358909\n", "\nServiceType=071\n",
+                                 "\nIMpbSerial=0003840\n", "\nLabelFormat=IMpb\n"}) {
+            QVERIFY2(file.contains(line), file.constData());
+        }
+    }
 };
 
 QTEST_MAIN(PrintCommandsTest)
