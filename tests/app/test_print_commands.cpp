@@ -878,6 +878,30 @@ private slots:
             QVERIFY2(file.contains(line), file.constData());
         }
     }
+
+    // A form whose log row cannot be written is told with its number
+    // grouped in fours, as the user reads it on the form.
+    void impbFormNotLoggedNamesTheNumberGrouped() {
+        QVERIFY(Restart(ImpbFormSettings(true, "9589071052700123456781")));
+        MainFixture& f = *f_;
+        f.prompts.calls.clear();
+        f.settings.ShowMailerBeforePrint = false;
+        log::OpenLogForPrinting(f.window->ReportTableFile());
+        tables::TTzDbf holder;
+        log::ConfigureLogTable(holder, f.window->ReportTableFile());
+        holder.Open();
+        QVERIFY(holder.ALock());
+        Click(f.window.get(), "btnPrint");
+        holder.UnLock();
+        holder.Close();
+        QCOMPARE(prints_.Printed().size(), size_t(1));
+        QVERIFY(f.window->EntryLooksPrinted());
+        QCOMPARE(f.prompts.Kinds(), QStringList{"Error"});
+        QCOMPARE(f.prompts.calls[0].text,
+                 BoxText(log::LogLockRefusedMessage("9589 0710 5270 0123 4567 98").c_str()));
+        QVERIFY(LogRows().isEmpty());
+        QVERIFY(f.sandbox.ReadSettings().contains("\nMailerNum=9589071052700123456798\n"));
+    }
 };
 
 QTEST_MAIN(PrintCommandsTest)
