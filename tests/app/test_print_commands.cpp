@@ -5,6 +5,7 @@
 #include "MainFixture.h"
 #include "PrintTestSupport.h"
 
+#include "BarSymbol.h"
 #include "CmdPrint.h"
 #include "DbfDate.h"
 #include "EngineErrorHalt.h"
@@ -18,9 +19,11 @@
 #include <QCheckBox>
 #include <QDate>
 #include <QFile>
+#include <QImage>
 #include <QLocale>
 #include <QPlainTextEdit>
 #include <QPrinterInfo>
+#include <QRadioButton>
 #include <QScopeGuard>
 #include <QSpinBox>
 
@@ -37,6 +40,52 @@ QString Grouped(const char* customerDigits, const char* serial) {
 
 QString BoxText(const char* message) {
     return QString::fromLatin1(message).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+}
+
+// An office that follows USPS's pre-printed IMpb forms; `MailerNum` is the
+// number of the last form printed.
+QByteArray ImpbFormSettings(bool increment, const QString& lastForm) {
+    return kQuietSettings +
+           "PrintBarCode=0\nLabelFormat=IMpb\nIncrement=" + (increment ? "1" : "0") +
+           "\nMailerNum=" + lastForm.toLatin1() + "\n";
+}
+
+// An office that prints its own IMpb labels with its USPS Mailer ID.
+QByteArray ImpbLabelSettings(const QString& mailerId, const QString& serviceType) {
+    QByteArray file = kQuietSettings + "PrintBarCode=1\nLabelFormat=IMpb\nIMpbSerial=0003839\n";
+    if (!mailerId.isEmpty()) {
+        file += "MailerID=" + mailerId.toLatin1() + "\n";
+    }
+    if (!serviceType.isEmpty()) {
+        file += "ServiceType=" + serviceType.toLatin1() + "\n";
+    }
+    return file;
+}
+
+// A 22-digit number in groups of four from the left, as a person reads it.
+QString InFours(const QString& digits) {
+    QStringList groups;
+    for (qsizetype at = 0; at < digits.size(); at += 4) {
+        groups.append(digits.mid(at, 4));
+    }
+    return groups.join(QLatin1Char(' '));
+}
+
+// What zbarimg reads from a symbol as the page drew it (its raw data, a GS
+// for each separating FNC1).
+QString ReadSymbolWithZbar(const BarSymbol& symbol, const QString& folder) {
+    const MonoBitmap bitmap = RasterizeBars(symbol);
+    const QImage image(bitmap.Pixels().data(), bitmap.Width(), bitmap.Height(), bitmap.Width(),
+                       QImage::Format_Grayscale8);
+    const QString file = folder + QStringLiteral("/symbol.png");
+    if (!image.save(file)) {
+        return QStringLiteral("(the symbol could not be saved)");
+    }
+    QProcess zbar;
+    zbar.start(QStringLiteral("zbarimg"), {QStringLiteral("-q"), QStringLiteral("--raw"),
+                                           QStringLiteral("-Scode128.enable"), file});
+    zbar.waitForFinished(30000);
+    return QString::fromLatin1(zbar.readAllStandardOutput()).trimmed();
 }
 
 } // namespace
@@ -61,6 +110,19 @@ class PrintCommandsTest : public QObject {
         return rows;
     }
     void TriggerPrintMenu() { f_->window->findChild<QAction*>("MIPrint")->trigger(); }
+
+    // A window of its own over the settings file given, printing to the
+    // recorded pages.
+    bool Restart(const QByteArray& settingsFile) {
+        f_.reset();
+        prints_ = RecordedPrints{};
+        f_ = std::make_unique<MainFixture>();
+        if (!f_->Start(settingsFile)) {
+            return false;
+        }
+        f_->window->SetPageSource(prints_.Source());
+        return true;
+    }
 
 private slots:
     void init() {
@@ -509,6 +571,336 @@ private slots:
         QCOMPARE(f.prompts.calls[1].text, QStringLiteral("'+' is not a valid integer value"));
         QVERIFY(prints_.Printed().empty());
         QCOMPARE(f.settings.SerialNum, std::string("00000041"));
+    }
+
+    // Pre-printed IMpb forms through the Print button: the form number after
+    // the last one printed (or the one the user scans or types in the
+    // dialog) is kept in the settings file, printed grouped in fours, and
+    // logged as its 22 digits; the next print goes on from it in the
+    // direction Increment says.
+    void impbFormPrintedAndLogged_data() {
+        QTest::addColumn<bool>("increment");
+        QTest::addColumn<QString>("lastForm");
+        QTest::addColumn<QString>("dialog"); // "none", "ok" or the text typed
+        QTest::addColumn<QString>("shown");  // in the dialog
+        QTest::addColumn<QString>("printed");
+        QTest::addColumn<QString>("then"); // the next print's number
+        QTest::newRow("counting up, confirmed") << true << "9589071052700123456781"
+                                                << "ok"
+                                                << "9589 0710 5270 0123 4567 98"
+                                                << "9589071052700123456798"
+                                                << "9589071052700123456804";
+        QTest::newRow("counting down, confirmed") << false << "9589071052700123456798"
+                                                  << "ok"
+                                                  << "9589 0710 5270 0123 4567 81"
+                                                  << "9589071052700123456781"
+                                                  << "9589071052700123456774";
+        QTest::newRow("counting down across a borrow") << false << "9589071052700123500002"
+                                                       << "ok"
+                                                       << "9589 0710 5270 0123 4999 93"
+                                                       << "9589071052700123499993"
+                                                       << "9589071052700123499986";
+        QTest::newRow("counting up across a carry, no dialog")
+            << true << "9589071052700123499993"
+            << "none" << QString() << "9589071052700123500002"
+            << "9589071052700123500019";
+        QTest::newRow("scanned with the ZIP routing") << true << "9589071052700123456781"
+                                                      << "420627049589071052700123499993"
+                                                      << "9589 0710 5270 0123 4567 98"
+                                                      << "9589071052700123499993"
+                                                      << "9589071052700123500002";
+        QTest::newRow("typed grouped, counting down") << false << "9589071052700123456781"
+                                                      << "9589 0710 5270 0123 5000 02"
+                                                      << "9589 0710 5270 0123 4567 74"
+                                                      << "9589071052700123500002"
+                                                      << "9589071052700123499993";
+    }
+
+    void impbFormPrintedAndLogged() {
+        QFETCH(bool, increment);
+        QFETCH(QString, lastForm);
+        QFETCH(QString, dialog);
+        QFETCH(QString, shown);
+        QFETCH(QString, printed);
+        QFETCH(QString, then);
+        QVERIFY(Restart(ImpbFormSettings(increment, lastForm)));
+        MainFixture& f = *f_;
+        f.prompts.calls.clear();
+        f.settings.ShowMailerBeforePrint = dialog != QStringLiteral("none");
+        QString seen;
+        {
+            ModalDriver driver;
+            if (dialog != QStringLiteral("none")) {
+                driver.Expect("TF_Mailer", [&](QDialog* d) {
+                    QVERIFY(Child<QRadioButton>(d, "rbImpb")->isChecked());
+                    auto* field = Child<QLineEdit>(d, "editFormNum");
+                    seen = field->text();
+                    if (dialog != QStringLiteral("ok")) {
+                        field->setFocus(Qt::TabFocusReason);
+                        field->selectAll();
+                        QTest::keyClick(field, Qt::Key_Delete);
+                        QTest::keyClicks(field, dialog);
+                    }
+                    Click(d, "btnOK");
+                });
+            }
+            Click(f.window.get(), "btnPrint");
+            QVERIFY(driver.Done());
+        }
+        QCOMPARE(seen, shown);
+        QCOMPARE(f.prompts.Kinds(), QStringList());
+        QCOMPARE(prints_.Printed().size(), size_t(1));
+        const QStringList texts = RecordedPrints::Texts(*prints_.Printed()[0]);
+        QVERIFY2(texts.contains(InFours(printed)), qPrintable(texts.join('|')));
+        QVERIFY(!texts.contains(InFours(lastForm)));
+        QVERIFY(f.window->EntryLooksPrinted());
+        QCOMPARE(QString::fromStdString(f.settings.MailerNum), printed);
+        const QByteArray file = f.sandbox.ReadSettings();
+        QVERIFY2(file.contains("\nMailerNum=" + printed.toLatin1() + "\n"), file.constData());
+        QVERIFY(file.contains(QByteArray("\nIncrement=") + (increment ? "1" : "0") + "\n"));
+        QVERIFY(file.contains("\nLabelFormat=IMpb\n"));
+        QJsonArray rows = LogRows();
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows[0].toObject()["mailernum"].toString(), printed);
+
+        // File > Print goes on from the number printed.
+        f.settings.ShowMailerBeforePrint = false;
+        TriggerPrintMenu();
+        QCOMPARE(f.prompts.Kinds(), QStringList());
+        QCOMPARE(prints_.Printed().size(), size_t(2));
+        QVERIFY(RecordedPrints::Texts(*prints_.Printed()[1]).contains(InFours(then)));
+        rows = LogRows();
+        QCOMPARE(rows.size(), 2);
+        QCOMPARE(rows[0].toObject()["mailernum"].toString(), printed);
+        QCOMPARE(rows[1].toObject()["mailernum"].toString(), then);
+        QVERIFY(f.sandbox.ReadSettings().contains("\nMailerNum=" + then.toLatin1() + "\n"));
+    }
+
+    // A form number with a wrong check digit typed in the dialog before the
+    // print: its message, the dialog stays for the number; Cancel then
+    // prints, logs and steps nothing.
+    void impbFormWrongCheckDigitPrintsNothing() {
+        const QByteArray settingsFile = ImpbFormSettings(true, "9589071052700123456781");
+        QVERIFY(Restart(settingsFile));
+        MainFixture& f = *f_;
+        f.prompts.calls.clear();
+        QVERIFY(f.settings.ShowMailerBeforePrint);
+        bool stayed = false;
+        ModalDriver driver;
+        driver.Expect("TF_Mailer", [&](QDialog* d) {
+            auto* field = Child<QLineEdit>(d, "editFormNum");
+            field->setFocus(Qt::TabFocusReason);
+            field->selectAll();
+            QTest::keyClick(field, Qt::Key_Delete);
+            QTest::keyClicks(field, QStringLiteral("9589071052700123456782"));
+            Click(d, "btnOK");
+            stayed = d->isVisible();
+            Click(d, "btnCancel");
+        });
+        Click(f.window.get(), "btnPrint");
+        QVERIFY(driver.Done());
+        QVERIFY(stayed);
+        QCOMPARE(f.prompts.Kinds(), QStringList{"Error"});
+        QCOMPARE(f.prompts.calls[0].text,
+                 QStringLiteral("The check digit of the form number is wrong: compare the "
+                                "number with the form."));
+        QVERIFY(prints_.Printed().empty());
+        QVERIFY(LogRows().isEmpty());
+        QVERIFY(!f.window->EntryLooksPrinted());
+        QCOMPARE(f.settings.MailerNum, std::string("9589071052700123456781"));
+        QCOMPARE(f.sandbox.ReadSettings(), settingsFile);
+    }
+
+    // IMpb labels of the office's own: the label number built from the
+    // Mailer ID, the service type code and the next serial is logged whole;
+    // the page carries the grouped number, the banner and symbols that read
+    // back as the recipient's ZIP routing and the number; the serial is in
+    // the settings file.
+    void impbLabelPrintedAndLogged_data() {
+        QTest::addColumn<bool>("dialog");
+        QTest::addColumn<QString>("zip");     // as typed
+        QTest::addColumn<QString>("routing"); // in the symbol
+        QTest::newRow("confirmed in the dialog") << true << "62704"
+                                                 << "42062704";
+        QTest::newRow("no dialog, ZIP+4") << false << "62704-1234"
+                                          << "420627041234";
+    }
+
+    void impbLabelPrintedAndLogged() {
+        QFETCH(bool, dialog);
+        QFETCH(QString, zip);
+        QFETCH(QString, routing);
+        QVERIFY(Restart(ImpbLabelSettings("902358909", "071")));
+        MainFixture& f = *f_;
+        f.prompts.calls.clear();
+        f.settings.ShowMailerBeforePrint = dialog;
+        f.Edit("editZip")->setText(zip);
+        QString shown;
+        {
+            ModalDriver driver;
+            if (dialog) {
+                driver.Expect("TF_Mailer", [&](QDialog* d) {
+                    shown = Child<QLineEdit>(d, "editImpbSerial")->text();
+                    Click(d, "btnOK");
+                });
+            }
+            Click(f.window.get(), "btnPrint");
+            QVERIFY(driver.Done());
+        }
+        QCOMPARE(shown, dialog ? QStringLiteral("0003840") : QString());
+        QCOMPARE(f.prompts.Kinds(), QStringList());
+        QCOMPARE(prints_.Printed().size(), size_t(1));
+        const RecordingPage& page = *prints_.Printed()[0];
+        const QStringList texts = RecordedPrints::Texts(page);
+        QVERIFY2(texts.contains(QStringLiteral("9207 1902 3589 0900 0384 03")),
+                 qPrintable(texts.join('|')));
+        QVERIFY(texts.contains(QStringLiteral("USPS CERTIFIED MAIL")));
+        for (const QString& text : texts) {
+            QVERIFY2(!text.contains(routing), qPrintable(text));
+        }
+        // Both symbols of the label (on the front and on the stub).
+        const QString expected = routing + QChar(0x1d) + QStringLiteral("9207190235890900038403");
+        int symbols = 0;
+        for (const RecordingPage::Item& item : page.Symbols()) {
+            if (item.kind == RecordingPage::ItemKind::Bars &&
+                ReadSymbolWithZbar(item.bars, f.sandbox.dir.path()) == expected) {
+                ++symbols;
+            }
+        }
+        QCOMPARE(symbols, 2);
+        QCOMPARE(f.settings.IMpbSerial, std::string("0003840"));
+        QVERIFY(f.sandbox.ReadSettings().contains("\nIMpbSerial=0003840\n"));
+        QJsonArray rows = LogRows();
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows[0].toObject()["mailernum"].toString(),
+                 QStringLiteral("9207190235890900038403"));
+
+        f.settings.ShowMailerBeforePrint = false;
+        TriggerPrintMenu();
+        rows = LogRows();
+        QCOMPARE(rows.size(), 2);
+        QCOMPARE(rows[1].toObject()["mailernum"].toString(),
+                 QStringLiteral("9207190235890900038410"));
+        QVERIFY(f.sandbox.ReadSettings().contains("\nIMpbSerial=0003841\n"));
+    }
+
+    // An IMpb print the settings or the entry cannot number is refused with
+    // its message before a number is used: nothing printed, logged or
+    // stepped, the settings file as it was.
+    void impbPrintRefused_data() {
+        QTest::addColumn<QByteArray>("settingsFile");
+        QTest::addColumn<QString>("zip");
+        QTest::addColumn<QString>("message"); // %1: the settings file
+        const QString notSetUp = BoxText(kImpbNotSetUpMessage);
+        QTest::newRow("Mailer ID unset")
+            << ImpbLabelSettings(QString(), "071") << "62704" << notSetUp;
+        QTest::newRow("service type unset")
+            << ImpbLabelSettings("902358909", QString()) << "62704" << notSetUp;
+        QTest::newRow("neither set")
+            << ImpbLabelSettings(QString(), QString()) << "62704" << notSetUp;
+        QTest::newRow("recipient without a ZIP code")
+            << ImpbLabelSettings("902358909", "071") << QString()
+            << BoxText(ImpbRecipientZipMessage("").c_str());
+        QTest::newRow("form number with a wrong check digit")
+            << ImpbFormSettings(true, "9589071052700123456782") << QString()
+            << QStringLiteral("MailerNum=9589071052700123456782 in %1 is not an IMpb form "
+                              "number of 22 digits with a right check digit.");
+        QTest::newRow("a legacy number under IMpb forms")
+            << ImpbFormSettings(true, "71123456789000000424") << QString()
+            << QStringLiteral("MailerNum=71123456789000000424 in %1 is not an IMpb form "
+                              "number of 22 digits with a right check digit.");
+    }
+
+    void impbPrintRefused() {
+        QFETCH(QByteArray, settingsFile);
+        QFETCH(QString, zip);
+        QFETCH(QString, message);
+        QVERIFY(Restart(settingsFile));
+        MainFixture& f = *f_;
+        f.prompts.calls.clear();
+        f.settings.ShowMailerBeforePrint = false;
+        f.Edit("editZip")->setText(zip);
+        const AppSettings before = f.settings;
+        Click(f.window.get(), "btnPrint");
+        QCOMPARE(f.prompts.Kinds(), QStringList{"Error"});
+        QCOMPARE(f.prompts.calls[0].text, message.contains(QStringLiteral("%1"))
+                                              ? message.arg(f.sandbox.settingsFile())
+                                              : message);
+        QVERIFY(prints_.Printed().empty());
+        QVERIFY(LogRows().isEmpty());
+        QVERIFY(!f.window->EntryLooksPrinted());
+        QCOMPARE(f.settings.IMpbSerial, before.IMpbSerial);
+        QCOMPARE(f.settings.MailerNum, before.MailerNum);
+        QCOMPARE(f.settings.MailerID, before.MailerID);
+        QCOMPARE(f.settings.ServiceType, before.ServiceType);
+        QCOMPARE(f.sandbox.ReadSettings(), settingsFile);
+        QVERIFY(QApplication::overrideCursor() == nullptr);
+    }
+
+    // The dialog before an IMpb label's print, while the Mailer ID is not
+    // yet set: OK is refused with its message until the Mailer ID and the
+    // service type code are typed; then the label is printed and logged with
+    // them, and they are kept in the settings file with the serial used.
+    void impbLabelSetUpInTheDialogBeforePrint() {
+        QVERIFY(Restart(ImpbLabelSettings(QString(), QString())));
+        MainFixture& f = *f_;
+        f.prompts.calls.clear();
+        QVERIFY(f.settings.ShowMailerBeforePrint);
+        f.Edit("editZip")->setText(QStringLiteral("62704"));
+        bool stayed = false;
+        ModalDriver driver;
+        driver.Expect("TF_Mailer", [&](QDialog* d) {
+            Click(d, "btnOK");
+            stayed = d->isVisible();
+            for (const auto& [field, text] :
+                 {std::pair{"editMailerID", "902358909"}, std::pair{"editServiceType", "071"}}) {
+                auto* edit = Child<QLineEdit>(d, field);
+                edit->setFocus(Qt::TabFocusReason);
+                QTest::keyClicks(edit, QString::fromLatin1(text));
+            }
+            Click(d, "btnOK");
+        });
+        Click(f.window.get(), "btnPrint");
+        QVERIFY(driver.Done());
+        QVERIFY(stayed);
+        QCOMPARE(f.prompts.Kinds(), QStringList{"Error"});
+        QCOMPARE(f.prompts.calls[0].text, QStringLiteral("The Mailer ID must be 6 or 9 digits."));
+        QCOMPARE(prints_.Printed().size(), size_t(1));
+        QVERIFY(RecordedPrints::Texts(*prints_.Printed()[0])
+                    .contains(QStringLiteral("9207 1902 3589 0900 0384 03")));
+        const QJsonArray rows = LogRows();
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows[0].toObject()["mailernum"].toString(),
+                 QStringLiteral("9207190235890900038403"));
+        const QByteArray file = f.sandbox.ReadSettings();
+        for (const char* line : {"\nMailerID=902358909\n", "\nServiceType=071\n",
+                                 "\nIMpbSerial=0003840\n", "\nLabelFormat=IMpb\n"}) {
+            QVERIFY2(file.contains(line), file.constData());
+        }
+    }
+
+    // A form whose log row cannot be written is told with its number
+    // grouped in fours, as the user reads it on the form.
+    void impbFormNotLoggedNamesTheNumberGrouped() {
+        QVERIFY(Restart(ImpbFormSettings(true, "9589071052700123456781")));
+        MainFixture& f = *f_;
+        f.prompts.calls.clear();
+        f.settings.ShowMailerBeforePrint = false;
+        log::OpenLogForPrinting(f.window->ReportTableFile());
+        tables::TTzDbf holder;
+        log::ConfigureLogTable(holder, f.window->ReportTableFile());
+        holder.Open();
+        QVERIFY(holder.ALock());
+        Click(f.window.get(), "btnPrint");
+        holder.UnLock();
+        holder.Close();
+        QCOMPARE(prints_.Printed().size(), size_t(1));
+        QVERIFY(f.window->EntryLooksPrinted());
+        QCOMPARE(f.prompts.Kinds(), QStringList{"Error"});
+        QCOMPARE(f.prompts.calls[0].text,
+                 BoxText(log::LogLockRefusedMessage("9589 0710 5270 0123 4567 98").c_str()));
+        QVERIFY(LogRows().isEmpty());
+        QVERIFY(f.sandbox.ReadSettings().contains("\nMailerNum=9589071052700123456798\n"));
     }
 };
 

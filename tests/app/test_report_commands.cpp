@@ -69,6 +69,46 @@ void WriteLog(const QString& path, int copies) {
     log.Close();
 }
 
+// Mailers of both standards side by side in one log, as an office that
+// moved to IMpb numbers keeps them: a legacy row grouped, IMpb rows as their
+// 22 digits. Not in the order of their numbers.
+struct NumberedMailer {
+    const char* name;
+    const char* stored;
+    const char* shown;
+};
+
+const NumberedMailer kNumberedMailers[] = {
+    {"Flynn Co", "9589071052700123456798", "9589 0710 5270 0123 4567 98"},
+    {"Carter Hale", "7112 3456 7800 0000 0003", "7112 3456 7800 0000 0003"},
+    {"Dana Ives", "9207190235890900038403", "9207 1902 3589 0900 0384 03"},
+};
+
+void WriteNumberedLog(const QString& path) {
+    tables::TTzDbf log("TestLog");
+    report::ConfigureLogTable(log, path.toStdString());
+    log.Open();
+    for (const NumberedMailer& mailer : kNumberedMailers) {
+        log.ClearRecord();
+        log.SetField("sentname0", mailer.name);
+        log.SetField("city", "Springfield");
+        log.SetField("state", "IL");
+        log.SetField("zip", "62704");
+        log.SetField("mailernum", mailer.stored);
+        log.SetField("postage", "      0.39");
+        log.SetField("certified", "      2.40");
+        log.SetField("restricted", " ");
+        log.SetField("return", "      1.85");
+        log.SetField("total", "      4.64");
+        log.SetField("rdate", tables::ShortString(tables::FormatShortDate({2026, 1, 2})));
+        if (log.ALock()) {
+            log.AppendRec();
+            log.UnLock();
+        }
+    }
+    log.Close();
+}
+
 // pdfinfo's "Pages" and "Page size" lines of a PDF.
 QString PdfPages(const QString& pdf) {
     QProcess info;
@@ -133,16 +173,20 @@ private:
         return true;
     }
 
-private slots:
-    void init() {
+    // A window over the settings file given whose printer writes a PDF
+    // instead of a queue.
+    void StartWith(const QByteArray& settingsFile) {
+        fixture_.reset();
         fixture_ = std::make_unique<MainFixture>();
-        QVERIFY(fixture_->Start());
+        QVERIFY(fixture_->Start(settingsFile));
         fixture_->prompts.calls.clear();
-        // The run's printer writes a PDF here instead of a queue.
         QPrinter& printer = fixture_->window->Printer();
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(PdfFile());
     }
+
+private slots:
+    void init() { StartWith(kQuietSettings); }
 
     void cleanup() {
         // No box or dialog of the test showed under the hourglass.
@@ -502,6 +546,72 @@ private slots:
                              .trimmed());
         }
         QVERIFY2(!times[0].isEmpty() && times[0] != times[1], qPrintable(times.join(" | ")));
+    }
+
+    // Every report, printed or previewed and printed from the preview,
+    // shows an IMpb number grouped in fours and a legacy row as stored;
+    // sorted by mailer number, each standard's digits in their order.
+    void impbNumbersShowGrouped_data() {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<bool>("preview");
+        QTest::newRow("print full detail") << "miPrintFull" << false;
+        QTest::newRow("print short detail") << "miPrintShort" << false;
+        QTest::newRow("print firm mailing book") << "miPrintFirmBook" << false;
+        QTest::newRow("preview full detail") << "miPreviewFull" << true;
+        QTest::newRow("preview short detail") << "miPreviewShort" << true;
+        QTest::newRow("preview firm mailing book") << "miPreviewFirmBook" << true;
+    }
+
+    void impbNumbersShowGrouped() {
+        QFETCH(QString, action);
+        QFETCH(bool, preview);
+        ShipDefinitions();
+        WriteNumberedLog(LogFile());
+        Action("MIByMailerNumber")->trigger();
+        ModalDriver driver;
+        if (preview) {
+            driver.Expect(QStringLiteral("ReportPreview"), [](QDialog* dialog) {
+                Click(dialog, "btnPrint");
+                Click(dialog, "btnClose");
+            });
+        }
+        Action(action.toLatin1().constData())->trigger();
+        QVERIFY(driver.Done());
+        QCOMPARE(fixture_->prompts.Kinds(), QStringList{"OutputOptions"});
+        const QString text = PdfText(PdfFile());
+        qsizetype last = -1;
+        for (const char* name : {"Carter Hale", "Dana Ives", "Flynn Co"}) {
+            const qsizetype at = text.indexOf(QLatin1String(name));
+            QVERIFY2(at > last, qPrintable(QLatin1String(name) + "\n" + text));
+            last = at;
+        }
+        for (const NumberedMailer& mailer : kNumberedMailers) {
+            QVERIFY2(text.contains(QLatin1String(mailer.shown)), qPrintable(text));
+        }
+        QVERIFY2(!text.contains(QStringLiteral("9207190235890900038403")), qPrintable(text));
+        QVERIFY2(!text.contains(QStringLiteral("9589071052700123456798")), qPrintable(text));
+        QVERIFY(LogClosed());
+    }
+
+    // A pre-printed IMpb form printed from the window reaches the short
+    // report grouped in fours.
+    void printedImpbFormReportedGrouped() {
+        StartWith(kQuietSettings + "PrintBarCode=0\nLabelFormat=IMpb\nIncrement=1\n"
+                                   "MailerNum=9589071052700123456781\n");
+        ShipDefinitions();
+        MainFixture& f = *fixture_;
+        f.settings.ShowMailerBeforePrint = false;
+        f.Get<QPlainTextEdit>("memoAddress")->setPlainText(QStringLiteral("Grace Holt"));
+        Click(f.window.get(), "btnPrint");
+        QCOMPARE(f.prompts.Kinds(), QStringList());
+        QVERIFY(f.window->EntryLooksPrinted());
+        QVERIFY(QFile::remove(PdfFile()));
+        Action("miPrintShort")->trigger();
+        QCOMPARE(f.prompts.Kinds(), QStringList{"OutputOptions"});
+        const QString text = PdfText(PdfFile());
+        QVERIFY2(text.contains(QStringLiteral("Grace Holt")), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("9589 0710 5270 0123 4567 98")), qPrintable(text));
+        QVERIFY(LogClosed());
     }
 };
 
