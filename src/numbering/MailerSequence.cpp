@@ -25,11 +25,30 @@ void StepPrePrinted(AppSettings& settings, int step) {
                                                    : StepMailerNumber(settings.MailerNum, step);
 }
 
+// An IMpb serial of 7 or 10 digits stepped within its width, for the moment
+// before a Mailer ID is known (its width then says which it will be); as it
+// is when it cannot step (the print refuses it once the Mailer ID is there).
+std::string StepImpbSerialOfItsWidth(const std::string& serial, int step) {
+    const bool serialWidth = serial.size() == label_number::kLongMailerIdSerialDigits ||
+                             serial.size() == label_number::kShortMailerIdSerialDigits;
+    if (!serialWidth || serial.find_first_not_of("0123456789") != std::string::npos) {
+        return serial;
+    }
+    std::string stepped = std::to_string(std::stoll(serial) + step);
+    if (stepped.size() > serial.size() || stepped == "0" || stepped.starts_with('-')) {
+        return serial;
+    }
+    return std::string(serial.size() - stepped.size(), '0') + stepped;
+}
+
 void StepBarcodeSerial(AppSettings& settings, int step) {
     if (!UsesImpbNumbers(settings)) {
         settings.SerialNum = StepSerial(settings.SerialNum, step);
     } else if (!settings.MailerID.empty()) {
         settings.IMpbSerial = StepImpbLabelSerial(settings, settings.IMpbSerial, step);
+    } else {
+        // The dialog that asks for the Mailer ID shows the serial to be printed.
+        settings.IMpbSerial = StepImpbSerialOfItsWidth(settings.IMpbSerial, step);
     }
 }
 

@@ -848,8 +848,12 @@ private slots:
         QVERIFY(f.settings.ShowMailerBeforePrint);
         f.Edit("editZip")->setText(QStringLiteral("62704"));
         bool stayed = false;
+        QString shownSerial;
         ModalDriver driver;
         driver.Expect("TF_Mailer", [&](QDialog* d) {
+            // The serial that will be printed, although no Mailer ID says
+            // its width yet.
+            shownSerial = Child<QLineEdit>(d, "editImpbSerial")->text();
             Click(d, "btnOK");
             stayed = d->isVisible();
             for (const auto& [field, text] :
@@ -863,6 +867,7 @@ private slots:
         Click(f.window.get(), "btnPrint");
         QVERIFY(driver.Done());
         QVERIFY(stayed);
+        QCOMPARE(shownSerial, QStringLiteral("0003840"));
         QCOMPARE(f.prompts.Kinds(), QStringList{"Error"});
         QCOMPARE(f.prompts.calls[0].text, QStringLiteral("The Mailer ID must be 6 or 9 digits."));
         QCOMPARE(prints_.Printed().size(), size_t(1));
