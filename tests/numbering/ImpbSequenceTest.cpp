@@ -7,6 +7,7 @@
 #include "LogTable.h"
 #include "MailerSequence.h"
 #include "ProfileFile.h"
+#include "ProgramsAtOnce.h"
 #include "SequenceStep.h"
 #include "SettingsFile.h"
 #include "SharedSerial.h"
@@ -113,37 +114,17 @@ TEST_P(ImpbProcessesTest, NeverShareANumber) {
     constexpr int kPrograms = 2;
     constexpr int kMailers = 40;
     Write(GetParam());
-    std::vector<pid_t> children;
-    for (int p = 0; p < kPrograms; ++p) {
-        const pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
+    const auto numbers = test::ExpectEachOnce(test::NumbersOfProgramsAtOnce(
+        kPrograms,
+        [&](int) {
             AppSettings program = Program();
-            std::ostringstream used;
-            try {
-                for (int i = 0; i < kMailers; ++i) {
-                    used << StepSequence(program, File(), MailerSequence(program), {}) << '\n';
-                }
-            } catch (...) {
-                ::_exit(1);
+            std::vector<std::string> used;
+            for (int i = 0; i < kMailers; ++i) {
+                used.push_back(StepSequence(program, File(), MailerSequence(program), {}));
             }
-            test::WriteFile(folder.File("used" + std::to_string(p)), used.str());
-            ::_exit(0);
-        }
-        children.push_back(child);
-    }
-    for (const pid_t child : children) {
-        int status = 0;
-        ::waitpid(child, &status, 0);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    }
-    std::set<std::string> numbers;
-    for (int p = 0; p < kPrograms; ++p) {
-        std::istringstream lines(test::ReadFile(folder.File("used" + std::to_string(p))));
-        for (std::string line; std::getline(lines, line);) {
-            EXPECT_TRUE(numbers.insert(line).second) << line << " handed out twice";
-        }
-    }
+            return used;
+        },
+        folder));
     EXPECT_EQ(numbers.size(), static_cast<size_t>(kPrograms * kMailers));
 }
 
@@ -329,39 +310,19 @@ TEST_F(SharedImpbSerialTest, TwoProcessesAtOnceNeverShareASerial) {
     for (int d = 0; d < kDesks; ++d) {
         Desk("", kMailerId, "desk" + std::to_string(d));
     }
-    std::vector<pid_t> children;
-    for (int d = 0; d < kDesks; ++d) {
-        const pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
+    const auto serials = test::ExpectEachOnce(test::NumbersOfProgramsAtOnce(
+        kDesks,
+        [&](int d) {
             const std::string name = "desk" + std::to_string(d);
             AppSettings desk;
             LoadSettings(desk, DeskFile(name), {});
-            std::ostringstream used;
-            try {
-                for (int i = 0; i < kLabels; ++i) {
-                    used << StepSequence(desk, DeskFile(name), ImpbSerialSequence(), {}) << '\n';
-                }
-            } catch (...) {
-                ::_exit(1);
+            std::vector<std::string> used;
+            for (int i = 0; i < kLabels; ++i) {
+                used.push_back(StepSequence(desk, DeskFile(name), ImpbSerialSequence(), {}));
             }
-            test::WriteFile(share.File(name), used.str());
-            ::_exit(0);
-        }
-        children.push_back(child);
-    }
-    for (const pid_t child : children) {
-        int status = 0;
-        ::waitpid(child, &status, 0);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    }
-    std::set<std::string> serials;
-    for (int d = 0; d < kDesks; ++d) {
-        std::istringstream lines(test::ReadFile(share.File("desk" + std::to_string(d))));
-        for (std::string line; std::getline(lines, line);) {
-            EXPECT_TRUE(serials.insert(line).second) << line << " handed out twice";
-        }
-    }
+            return used;
+        },
+        share));
     EXPECT_EQ(serials.size(), static_cast<size_t>(kDesks * kLabels));
     EXPECT_EQ(*serials.begin(), "0000001");
     EXPECT_EQ(Shared(), *serials.rbegin());

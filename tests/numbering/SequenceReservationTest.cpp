@@ -6,6 +6,7 @@
 #include "SequenceReservation.h"
 #include "MailerSequence.h"
 #include "ProfileFile.h"
+#include "ProgramsAtOnce.h"
 #include "SettingsFile.h"
 #include "TempFolder.h"
 
@@ -147,47 +148,27 @@ TEST_F(SequenceReservationTest, ASharedSerialIsNotReserved) {
 // time, all at once on one file: no number is handed out twice.
 TEST_F(SequenceReservationTest, RunsAndSingleStepsAtOnceNeverShareANumber) {
     Write("SerialNum=00000000\n");
-    std::vector<pid_t> children;
-    for (int p = 0; p < 3; ++p) {
-        const pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
+    const auto numbers = test::NumbersOfProgramsAtOnce(
+        3,
+        [&](int p) {
             AppSettings program = Program();
-            std::ostringstream used;
-            try {
-                for (int run = 0; run < 10; ++run) {
-                    if (p == 0) {
-                        used << StepSequence(program, File(), SerialSequence(), {}) << '\n';
-                        continue;
-                    }
-                    SequenceReservation reservation(File());
-                    reservation.Expect(8);
-                    for (int i = 0; i < 4 + p; ++i) {
-                        used << *reservation.Take(program, SerialSequence()) << '\n';
-                    }
+            std::vector<std::string> used;
+            for (int run = 0; run < 10; ++run) {
+                if (p == 0) {
+                    used.push_back(StepSequence(program, File(), SerialSequence(), {}));
+                    continue;
                 }
-            } catch (...) {
-                ::_exit(1);
+                SequenceReservation reservation(File());
+                reservation.Expect(8);
+                for (int i = 0; i < 4 + p; ++i) {
+                    used.push_back(reservation.Take(program, SerialSequence()).value());
+                }
             }
-            test::WriteFile(folder.File("used" + std::to_string(p)), used.str());
-            ::_exit(0);
-        }
-        children.push_back(child);
-    }
-    for (const pid_t child : children) {
-        int status = 0;
-        ::waitpid(child, &status, 0);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    }
-    std::set<std::string> numbers;
-    std::size_t count = 0;
-    for (int p = 0; p < 3; ++p) {
-        std::istringstream lines(test::ReadFile(folder.File("used" + std::to_string(p))));
-        for (std::string line; std::getline(lines, line); ++count) {
-            EXPECT_TRUE(numbers.insert(line).second) << line << " handed out twice";
-        }
-    }
-    EXPECT_EQ(count, 10u + 10u * 5u + 10u * 6u);
+            return used;
+        },
+        folder);
+    test::ExpectEachOnce(numbers);
+    EXPECT_EQ(numbers.size(), 10u + 10u * 5u + 10u * 6u);
 }
 
 } // namespace

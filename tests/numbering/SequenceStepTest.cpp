@@ -6,6 +6,7 @@
 #include "SequenceStep.h"
 #include "MailerSequence.h"
 #include "ProfileFile.h"
+#include "ProgramsAtOnce.h"
 #include "SettingsFile.h"
 #include "TempFolder.h"
 #include "UserError.h"
@@ -143,37 +144,17 @@ TEST_F(SequenceStepTest, TwoProcessesOnOneFileNeverShareANumber) {
     constexpr int kPrograms = 2;
     constexpr int kMailers = 50;
     Write("SerialNum=00000000\n");
-    std::vector<pid_t> children;
-    for (int p = 0; p < kPrograms; ++p) {
-        const pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
+    const auto numbers = test::ExpectEachOnce(test::NumbersOfProgramsAtOnce(
+        kPrograms,
+        [&](int) {
             AppSettings program = Program();
-            std::ostringstream used;
-            try {
-                for (int i = 0; i < kMailers; ++i) {
-                    used << StepSequence(program, File(), SerialSequence(), {}) << '\n';
-                }
-            } catch (...) {
-                ::_exit(1);
+            std::vector<std::string> used;
+            for (int i = 0; i < kMailers; ++i) {
+                used.push_back(StepSequence(program, File(), SerialSequence(), {}));
             }
-            test::WriteFile(folder.File("used" + std::to_string(p)), used.str());
-            ::_exit(0);
-        }
-        children.push_back(child);
-    }
-    for (const pid_t child : children) {
-        int status = 0;
-        ::waitpid(child, &status, 0);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    }
-    std::set<std::string> numbers;
-    for (int p = 0; p < kPrograms; ++p) {
-        std::istringstream lines(test::ReadFile(folder.File("used" + std::to_string(p))));
-        for (std::string line; std::getline(lines, line);) {
-            EXPECT_TRUE(numbers.insert(line).second) << line << " handed out twice";
-        }
-    }
+            return used;
+        },
+        folder));
     EXPECT_EQ(numbers.size(), static_cast<size_t>(kPrograms * kMailers));
     EXPECT_EQ(Saved("SerialNum"), "00000100");
 }

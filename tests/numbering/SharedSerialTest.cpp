@@ -9,6 +9,7 @@
 #include "LogTable.h"
 #include "MailerSequence.h"
 #include "ProfileFile.h"
+#include "ProgramsAtOnce.h"
 #include "SequenceStep.h"
 #include "SettingsFile.h"
 #include "TempFolder.h"
@@ -427,39 +428,19 @@ TEST_F(SharedSerialTest, TwoProcessesAtOnceNeverShareASerial) {
     for (int d = 0; d < kDesks; ++d) {
         Desk("00000000", "12-345-6789", "desk" + std::to_string(d));
     }
-    std::vector<pid_t> children;
-    for (int d = 0; d < kDesks; ++d) {
-        const pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
+    const auto serials = test::ExpectEachOnce(test::NumbersOfProgramsAtOnce(
+        kDesks,
+        [&](int d) {
             const std::string name = "desk" + std::to_string(d);
             AppSettings desk;
             LoadSettings(desk, DeskFile(name), {});
-            std::ostringstream used;
-            try {
-                for (int i = 0; i < kMailers; ++i) {
-                    used << StepSequence(desk, DeskFile(name), SerialSequence(), {}) << '\n';
-                }
-            } catch (...) {
-                ::_exit(1);
+            std::vector<std::string> used;
+            for (int i = 0; i < kMailers; ++i) {
+                used.push_back(StepSequence(desk, DeskFile(name), SerialSequence(), {}));
             }
-            test::WriteFile(share.File(name), used.str());
-            ::_exit(0);
-        }
-        children.push_back(child);
-    }
-    for (const pid_t child : children) {
-        int status = 0;
-        ::waitpid(child, &status, 0);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    }
-    std::set<std::string> serials;
-    for (int d = 0; d < kDesks; ++d) {
-        std::istringstream lines(test::ReadFile(share.File("desk" + std::to_string(d))));
-        for (std::string line; std::getline(lines, line);) {
-            EXPECT_TRUE(serials.insert(line).second) << line << " handed out twice";
-        }
-    }
+            return used;
+        },
+        share));
     EXPECT_EQ(serials.size(), static_cast<size_t>(kDesks * kMailers));
     EXPECT_EQ(Shared(), *serials.rbegin());
 }
