@@ -8,6 +8,7 @@
 #include "ProfileFile.h"
 #include "ProgramsAtOnce.h"
 #include "SettingsFile.h"
+#include "SettingsFileFixture.h"
 #include "TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -22,23 +23,7 @@
 namespace vell3 {
 namespace {
 
-class SequenceReservationTest : public ::testing::Test {
-protected:
-    test::TempFolder folder;
-
-    std::string File() const { return folder.File("vell3.ini"); }
-    void Write(const std::string& values) const {
-        test::WriteFile(File(), "[Values]\nCustID=12-345-6789\n" + values);
-    }
-    AppSettings Program() const {
-        AppSettings s;
-        LoadSettings(s, File(), {});
-        return s;
-    }
-    std::string Saved(const char* key) const {
-        return ProfileFile::Read(File()).Get("Values", key).value_or("<none>");
-    }
-};
+using SequenceReservationTest = test::SettingsFileFixture;
 
 struct ReservationCase {
     const char* name;

@@ -8,6 +8,7 @@
 #include "ProfileFile.h"
 #include "ProgramsAtOnce.h"
 #include "SettingsFile.h"
+#include "SettingsFileFixture.h"
 #include "TempFolder.h"
 #include "UserError.h"
 
@@ -22,24 +23,7 @@
 namespace vell3 {
 namespace {
 
-class SequenceStepTest : public ::testing::Test {
-protected:
-    test::TempFolder folder;
-
-    std::string File() const { return folder.File("vell3.ini"); }
-    void Write(const std::string& values) const {
-        test::WriteFile(File(), "[Values]\nCustID=12-345-6789\n" + values);
-    }
-    // A program as it started: the settings loaded from the file.
-    AppSettings Program() const {
-        AppSettings s;
-        LoadSettings(s, File(), {});
-        return s;
-    }
-    std::string Saved(const char* key) const {
-        return ProfileFile::Read(File()).Get("Values", key).value_or("<none>");
-    }
-};
+using SequenceStepTest = test::SettingsFileFixture;
 
 TEST_F(SequenceStepTest, AProgramBehindTakesTheSavedValue) {
     Write("SerialNum=00000041\n");
