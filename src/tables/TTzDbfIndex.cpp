@@ -152,17 +152,22 @@ bool TTzDbf::IndexOnOne(std::string_view keyExpression, std::string_view indexFi
     files_.Remove(path);
 
     SyncCount();
-    std::vector<IndexEntry> entries;
-    // A damaged header may claim more records than the file holds.
-    entries.reserve(std::min(file_.Count(), file_.CountFromSize()));
-    std::string buffer;
-    for (uint32_t n = 1; n <= file_.Count(); ++n) {
-        file_.GetDbfRecord(n, buffer);
-        entries.push_back({MdxIndex::KeyOf(keyField.type, RawField(buffer, keyField)), n});
+    {
+        const auto keyLength = static_cast<size_t>(KeyLengthOf(keyField));
+        std::string keys;
+        // A damaged header may claim more records than the file holds.
+        keys.reserve(std::min(file_.Count(), file_.CountFromSize()) * keyLength);
+        std::string buffer;
+        for (uint32_t n = 1; n <= file_.Count(); ++n) {
+            file_.GetDbfRecord(n, buffer);
+            MdxIndex::AppendKey(keyField.type, RawField(buffer, keyField), keys);
+        }
+        // Built apart and let go before it is read back, so the keys are
+        // never held twice.
+        MdxIndex built(files_);
+        built.CreateMdxHeader(path, BaseName(fileName_));
+        built.MakeIndex(key, KeyTypeOf(keyField), static_cast<int>(keyLength), std::move(keys));
     }
-    MdxIndex built(files_);
-    built.CreateMdxHeader(path, BaseName(fileName_));
-    built.MakeIndex(key, KeyTypeOf(keyField), KeyLengthOf(keyField), std::move(entries));
     if (reopened) {
         ReopenShared("Cannot_Reopen_Database_Sharable MakeIndex(" + path + ")");
     }
