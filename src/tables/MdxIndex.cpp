@@ -154,19 +154,35 @@ bool MdxIndex::Less(std::string_view a, uint32_t recA, std::string_view b, uint3
 
 std::string_view MdxIndex::KeyAt(size_t position) const {
     const auto length = static_cast<size_t>(keyLength_);
-    return std::string_view(keys_).substr(position * length, length);
+    const size_t slot = keysInRecordOrder_ ? recNos_[position] - 1 : position;
+    return std::string_view(keys_).substr(slot * length, length);
 }
 
 void MdxIndex::SortKeys() {
     const auto length = static_cast<size_t>(keyLength_);
-    std::vector<uint32_t> slots = SortedSlots(
+    const std::vector<uint32_t> slots = SortedSlots(
         keys_, length, keyType_ == 'C' || keyType_ == 'L' ? KeyOrder::Bytes : KeyOrder::Number);
     recNos_.resize(slots.size());
     for (size_t p = 0; p < slots.size(); ++p) {
         recNos_[p] = slots[p] + 1;
     }
+    // The keys stay where they are: writing the file picks them up in key
+    // order, and moving them here would cost a cache miss each for nothing
+    // when the index is only written.
+    keysInRecordOrder_ = true;
+}
+
+void MdxIndex::SettleKeys() {
+    if (!keysInRecordOrder_) {
+        return;
+    }
     // Moves the keys into key order in place, cycle by cycle (a second
     // buffer of keys would double the memory); a slot done points to itself.
+    const auto length = static_cast<size_t>(keyLength_);
+    std::vector<uint32_t> slots(recNos_.size());
+    for (size_t p = 0; p < slots.size(); ++p) {
+        slots[p] = recNos_[p] - 1;
+    }
     std::string held(length, '\0');
     auto keyAt = [&](size_t slot) { return keys_.data() + slot * length; };
     for (size_t start = 0; start < slots.size(); ++start) {
@@ -184,6 +200,7 @@ void MdxIndex::SortKeys() {
         std::memcpy(keyAt(to), held.data(), length);
         slots[to] = static_cast<uint32_t>(to);
     }
+    keysInRecordOrder_ = false;
 }
 
 void MdxIndex::MapPositions() {
@@ -211,6 +228,7 @@ void MdxIndex::Clear() {
     path_.clear();
     keys_.clear();
     keys_.shrink_to_fit();
+    keysInRecordOrder_ = false;
     recNos_.clear();
     recNos_.shrink_to_fit();
     positions_.clear();
@@ -488,6 +506,7 @@ long MdxIndex::PositionOf(uint32_t recNo) const {
 }
 
 void MdxIndex::Update(uint32_t recNo, const std::string& key) {
+    SettleKeys();
     const auto length = static_cast<size_t>(keyLength_);
     std::string fitted = key;
     fitted.resize(length, '\0');

@@ -60,6 +60,8 @@ private:
     void Write();
     // Puts the keys, given in record order, into key order.
     void SortKeys();
+    // Puts keys left in record order by SortKeys into key order.
+    void SettleKeys();
     void MapPositions();
     // Whether key a of record recA comes before key b of record recB.
     bool Less(std::string_view a, uint32_t recA, std::string_view b, uint32_t recB) const;
@@ -71,9 +73,12 @@ private:
     std::string expression_;
     char keyType_ = 'C';
     int keyLength_ = 0;
-    // The keys in key order, KeyLength bytes each, in one buffer: a string
+    // The keys, KeyLength bytes each, in one buffer: a string
     // per key costs more than the key itself.
     std::string keys_;
+    // Whether keys_ still holds the keys in record order, as sorted: the key
+    // at a position is then that of its record.
+    bool keysInRecordOrder_ = false;
     // The record at each position.
     std::vector<uint32_t> recNos_;
     // For each record number, its position + 1 (0: none); empty when the
