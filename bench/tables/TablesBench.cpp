@@ -23,6 +23,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/resource.h>
+
 namespace {
 
 using namespace vell3::tables;
@@ -79,6 +81,28 @@ void ResetPeakMemory() {
     std::ofstream clear("/proc/self/clear_refs");
     clear << "5";
 }
+
+constexpr int kIndexRuns = 3;
+
+// The wall-clock and processor seconds of a step.
+struct Phase {
+    double wall = 0;
+    double cpu = 0;
+
+    static Phase Now() {
+        rusage usage{};
+        getrusage(RUSAGE_SELF, &usage);
+        const auto seconds = [](const timeval& t) {
+            return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
+        };
+        return {std::chrono::duration<double>(Clock::now().time_since_epoch()).count(),
+                seconds(usage.ru_utime) + seconds(usage.ru_stime)};
+    }
+    Phase operator-(const Phase& since) const { return {wall - since.wall, cpu - since.cpu}; }
+    static Phase Best(const Phase& best, const Phase& run) {
+        return best.wall == 0 || run.wall < best.wall ? run : best;
+    }
+};
 
 std::string FileBytes(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -145,18 +169,25 @@ int main(int argc, char* argv[]) {
     reader.Close();
     table.Open();
 
+    // The best of a few runs, wall clock and processor time: on a loaded
+    // machine one run says more about the neighbours than about the index.
     ResetPeakMemory();
     const long residentBefore = StatusKb("VmRSS");
-    start = Clock::now();
-    table.IndexOnOne("sentname0", "name");
-    const double index = Seconds(start);
-
-    start = Clock::now();
+    Phase index;
+    Phase keyOrder;
     long ordered = 0;
-    for (table.First(); !table.Eof(); table.Next()) {
-        ++ordered;
+    for (int run = 0; run < kIndexRuns; ++run) {
+        const Phase indexStart = Phase::Now();
+        table.IndexOnOne("sentname0", "name");
+        index = Phase::Best(index, Phase::Now() - indexStart);
+
+        const Phase orderStart = Phase::Now();
+        ordered = 0;
+        for (table.First(); !table.Eof(); table.Next()) {
+            ++ordered;
+        }
+        keyOrder = Phase::Best(keyOrder, Phase::Now() - orderStart);
     }
-    const double keyOrder = Seconds(start);
     const long peakKb = StatusKb("VmHWM");
     table.Close();
     std::error_code sizeError;
@@ -168,8 +199,10 @@ int main(int argc, char* argv[]) {
     std::printf("append (one write each) %8.3f s\n", append);
     std::printf("sequential read        %8.3f s  (%ld records, %zu bytes of field text)\n", read,
                 seen, bytes);
-    std::printf("IndexOnOne(sentname0)  %8.3f s\n", index);
-    std::printf("read in key order      %8.3f s  (%ld records)\n", keyOrder, ordered);
+    std::printf("IndexOnOne(sentname0)  %8.3f s  (%.3f s processor time; best of %d)\n", index.wall,
+                index.cpu, kIndexRuns);
+    std::printf("read in key order      %8.3f s  (%.3f s processor time; %ld records)\n",
+                keyOrder.wall, keyOrder.cpu, ordered);
     std::printf("index file             %8.1f MB\n", indexMb);
     std::printf("peak memory            %8.1f MB  (%.1f MB above the %.1f MB before the index: "
                 "%.2f times the index file)\n",

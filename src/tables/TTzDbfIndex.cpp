@@ -17,6 +17,8 @@ namespace {
 using namespace errors;
 
 constexpr size_t kMaxExpression = 100;
+// The bytes of records read at a time while an index is built.
+constexpr size_t kScanBytes = 64 * 1024;
 
 int KeyLengthOf(const FieldInfo& field) {
     switch (field.type) {
@@ -157,10 +159,21 @@ bool TTzDbf::IndexOnOne(std::string_view keyExpression, std::string_view indexFi
         std::string keys;
         // A damaged header may claim more records than the file holds.
         keys.reserve(std::min(file_.Count(), file_.CountFromSize()) * keyLength);
-        std::string buffer;
-        for (uint32_t n = 1; n <= file_.Count(); ++n) {
-            file_.GetDbfRecord(n, buffer);
-            MdxIndex::AppendKey(keyField.type, RawField(buffer, keyField), keys);
+        // The records are read a piece at a time, not one call each.
+        const auto recordLength = static_cast<size_t>(file_.RecordLength());
+        const auto perRead = static_cast<uint32_t>(
+            std::max<size_t>(1, kScanBytes / std::max<size_t>(1, recordLength)));
+        std::string piece;
+        std::string record;
+        const uint32_t count = file_.Count();
+        for (uint32_t n = 1; n <= count;) {
+            const uint32_t take = std::min(perRead, count - n + 1);
+            file_.GetDbfRecords(n, take, piece);
+            for (uint32_t k = 0; k < take; ++k) {
+                record.assign(piece, k * recordLength, recordLength);
+                MdxIndex::AppendKey(keyField.type, RawField(record, keyField), keys);
+            }
+            n += take;
         }
         // Built apart and let go before it is read back, so the keys are
         // never held twice.
