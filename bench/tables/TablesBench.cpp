@@ -4,7 +4,11 @@
 // IndexOnOne on sentname0; then, beside their peers in the same run, the
 // read against dbfread reading every field, and `vell3-cli dbf dump` against
 // a dbfread-to-JSON script, whole processes, whose output must be the same
-// to the byte. Usage: tables_bench [FOLDER] [RECORDS]
+// to the byte. The index build and the key-order read also show the
+// process's peak resident memory beside the index file's size; "index" as
+// the third argument runs only the appends, the index and the key-order read
+// (for runs of a million rows, where the peers would take minutes).
+// Usage: tables_bench [FOLDER] [RECORDS] [index]
 
 #include "DbfDate.h"
 #include "TTzDbf.h"
@@ -18,6 +22,8 @@
 #include <iterator>
 #include <string>
 #include <vector>
+
+#include <sys/resource.h>
 
 namespace {
 
@@ -58,6 +64,46 @@ double TimedRun(const std::string& command) {
     return status == 0 ? seconds : -1;
 }
 
+// A "VmRSS"/"VmHWM" figure of /proc/self/status in kB, or -1.
+long StatusKb(const std::string& name) {
+    std::ifstream in("/proc/self/status");
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.rfind(name + ":", 0) == 0) {
+            return std::atol(line.c_str() + name.size() + 1);
+        }
+    }
+    return -1;
+}
+
+// Starts the peak resident memory afresh from what is resident now.
+void ResetPeakMemory() {
+    std::ofstream clear("/proc/self/clear_refs");
+    clear << "5";
+}
+
+constexpr int kIndexRuns = 3;
+
+// The wall-clock and processor seconds of a step.
+struct Phase {
+    double wall = 0;
+    double cpu = 0;
+
+    static Phase Now() {
+        rusage usage{};
+        getrusage(RUSAGE_SELF, &usage);
+        const auto seconds = [](const timeval& t) {
+            return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
+        };
+        return {std::chrono::duration<double>(Clock::now().time_since_epoch()).count(),
+                seconds(usage.ru_utime) + seconds(usage.ru_stime)};
+    }
+    Phase operator-(const Phase& since) const { return {wall - since.wall, cpu - since.cpu}; }
+    static Phase Best(const Phase& best, const Phase& run) {
+        return best.wall == 0 || run.wall < best.wall ? run : best;
+    }
+};
+
 std::string FileBytes(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -69,6 +115,7 @@ int main(int argc, char* argv[]) {
     const std::filesystem::path folder =
         argc > 1 ? std::filesystem::path(argv[1]) : std::filesystem::temp_directory_path();
     const long records = argc > 2 ? std::atol(argv[2]) : 100000;
+    const bool indexOnly = argc > 3 && std::string(argv[3]) == "index";
     const std::string path = (folder / "bench_report3.dbf").string();
     std::filesystem::remove(path);
     SetShortDateFormat("M/d/yyyy");
@@ -122,17 +169,50 @@ int main(int argc, char* argv[]) {
     reader.Close();
     table.Open();
 
-    start = Clock::now();
-    table.IndexOnOne("sentname0", "name");
-    const double index = Seconds(start);
-
-    start = Clock::now();
+    // The best of a few runs, wall clock and processor time: on a loaded
+    // machine one run says more about the neighbours than about the index.
+    ResetPeakMemory();
+    const long residentBefore = StatusKb("VmRSS");
+    Phase index;
+    Phase keyOrder;
     long ordered = 0;
-    for (table.First(); !table.Eof(); table.Next()) {
-        ++ordered;
+    for (int run = 0; run < kIndexRuns; ++run) {
+        const Phase indexStart = Phase::Now();
+        table.IndexOnOne("sentname0", "name");
+        index = Phase::Best(index, Phase::Now() - indexStart);
+
+        const Phase orderStart = Phase::Now();
+        ordered = 0;
+        for (table.First(); !table.Eof(); table.Next()) {
+            ++ordered;
+        }
+        keyOrder = Phase::Best(keyOrder, Phase::Now() - orderStart);
     }
-    const double keyOrder = Seconds(start);
+    const long peakKb = StatusKb("VmHWM");
     table.Close();
+    std::error_code sizeError;
+    const auto indexBytes = std::filesystem::file_size(folder / "name.MDX", sizeError);
+    const double indexMb = sizeError ? -1 : static_cast<double>(indexBytes) / (1024.0 * 1024.0);
+    const double grownMb = static_cast<double>(peakKb - residentBefore) / 1024.0;
+
+    std::printf("records                %ld\n", records);
+    std::printf("append (one write each) %8.3f s\n", append);
+    std::printf("sequential read        %8.3f s  (%ld records, %zu bytes of field text)\n", read,
+                seen, bytes);
+    std::printf("IndexOnOne(sentname0)  %8.3f s  (%.3f s processor time; best of %d)\n", index.wall,
+                index.cpu, kIndexRuns);
+    std::printf("read in key order      %8.3f s  (%.3f s processor time; %ld records)\n",
+                keyOrder.wall, keyOrder.cpu, ordered);
+    std::printf("index file             %8.1f MB\n", indexMb);
+    std::printf("peak memory            %8.1f MB  (%.1f MB above the %.1f MB before the index: "
+                "%.2f times the index file)\n",
+                static_cast<double>(peakKb) / 1024.0, grownMb,
+                static_cast<double>(residentBefore) / 1024.0, grownMb / indexMb);
+    if (indexOnly) {
+        std::filesystem::remove(path);
+        std::filesystem::remove(folder / "name.MDX");
+        return seen == records && ordered == records ? 0 : 1;
+    }
 
     // The peers, on the table as closed.
     double peerRead = 0;
@@ -152,12 +232,6 @@ int main(int argc, char* argv[]) {
     const std::string dumped = FileBytes(ours);
     const bool same = !dumped.empty() && dumped == FileBytes(theirs);
 
-    std::printf("records                %ld\n", records);
-    std::printf("append (one write each) %8.3f s\n", append);
-    std::printf("sequential read        %8.3f s  (%ld records, %zu bytes of field text)\n", read,
-                seen, bytes);
-    std::printf("IndexOnOne(sentname0)  %8.3f s\n", index);
-    std::printf("read in key order      %8.3f s  (%ld records)\n", keyOrder, ordered);
     if (peerRead > 0) {
         std::printf("dbfread reading every field %8.3f s  (%ld records): %.1f times the read\n",
                     peerRead, peerRecords, peerRead / read);

@@ -398,6 +398,27 @@ void DbfFile::GetDbfRecord(uint32_t n, std::string& buffer) const {
     buffer.swap(record);
 }
 
+void DbfFile::GetDbfRecords(uint32_t first, uint32_t count, std::string& buffer) const {
+    if (count == 0) {
+        buffer.clear();
+        return;
+    }
+    if (first < 1 || first > count_ || count > count_ - first + 1) {
+        const uint32_t bad = first < 1 || first > count_ ? first : count_ + 1;
+        RaiseEngineError(kBeyondRange, "Invalid record number = " + std::to_string(bad) + " (" +
+                                           path_ + ")  [GetDbfRecord]");
+    }
+    const size_t bytes = static_cast<size_t>(count) * static_cast<size_t>(recordLength_);
+    buffer.resize(bytes);
+    const int64_t got = file_->ReadAt(RecordOffset(first), buffer.data(), bytes);
+    if (got < 0) {
+        RaiseEngineError(kDiskReadError, "File:  " + path_ + "  [GetDbfRecord]");
+    }
+    if (got != static_cast<int64_t>(bytes)) {
+        RaiseEngineError(kUnexpectedEndOfFile, "File:  " + path_ + "  [GetDbfRecord]");
+    }
+}
+
 uint32_t DbfFile::PutDbfRecord(uint32_t n, const std::string& buffer) {
     const bool append = n > count_;
     if (append) {

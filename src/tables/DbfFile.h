@@ -85,6 +85,10 @@ public:
     // GetDbfRecord: record n (1 .. count) into buffer. A read-only table
     // read in record order is read a piece of records at a time.
     void GetDbfRecord(uint32_t n, std::string& buffer) const;
+    // Records first .. first + count - 1 (all within the count) one after
+    // the other into buffer, in one read: a scan of every record makes no
+    // call per record. The errors are GetDbfRecord's.
+    void GetDbfRecords(uint32_t first, uint32_t count, std::string& buffer) const;
     // PutDbfRecord: writes buffer as record n; n beyond the count appends at
     // count + 1, with the end-of-file byte behind it in the same write.
     // Returns the number written. A failed append leaves the file as it

@@ -5,6 +5,7 @@
 #include "DbfDate.h"
 #include "EngineError.h"
 #include "FieldCodec.h"
+#include "KeySort.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -67,6 +68,10 @@ constexpr int kHeadOffsetExpression = 25;
 // leaf.
 constexpr int kNodeHeader = 8;
 constexpr int kPointerSize = 4;
+// Record numbers up to this beyond twice the keys are mapped to positions.
+constexpr size_t kSparseRecords = 65536;
+// Nodes written at a time.
+constexpr size_t kNodesPerWrite = 64;
 
 // An item's pointer and key, rounded up to whole 4-byte words.
 int ItemLength(int keyLength) {
@@ -89,7 +94,7 @@ int64_t JulianDay(const DbfDate& d) {
     return d.day + (153 * m + 2) / 5 + 365 * y + y / 4 - y / 100 + y / 400 - 32045;
 }
 
-double KeyNumber(const std::string& key) {
+double KeyNumber(std::string_view key) {
     double value = 0;
     if (key.size() == sizeof value) {
         std::memcpy(&value, key.data(), sizeof value);
@@ -104,8 +109,15 @@ double KeyNumber(const std::string& key) {
 } // namespace
 
 std::string MdxIndex::KeyOf(char type, std::string_view fieldBytes) {
+    std::string key;
+    AppendKey(type, fieldBytes, key);
+    return key;
+}
+
+void MdxIndex::AppendKey(char type, std::string_view fieldBytes, std::string& keys) {
     if (type == 'C' || type == 'L') {
-        return std::string(fieldBytes);
+        keys.append(fieldBytes);
+        return;
     }
     double value = 0;
     if (type == 'D') {
@@ -115,41 +127,112 @@ std::string MdxIndex::KeyOf(char type, std::string_view fieldBytes) {
     } else {
         value = ParseNumberField(fieldBytes).value_or(0);
     }
-    std::string key(sizeof value, '\0');
-    std::memcpy(key.data(), &value, sizeof value);
-    return key;
+    char bytes[sizeof value];
+    std::memcpy(bytes, &value, sizeof value);
+    keys.append(bytes, sizeof bytes);
 }
 
-bool MdxIndex::Less(const IndexEntry& a, const IndexEntry& b) const {
+bool MdxIndex::Less(std::string_view a, uint32_t recA, std::string_view b, uint32_t recB) const {
     if (keyType_ == 'C' || keyType_ == 'L') {
-        const int order =
-            std::memcmp(a.key.data(), b.key.data(), std::min(a.key.size(), b.key.size()));
+        const int order = std::memcmp(a.data(), b.data(), std::min(a.size(), b.size()));
         if (order != 0) {
             return order < 0;
         }
-        if (a.key.size() != b.key.size()) {
-            return a.key.size() < b.key.size();
+        if (a.size() != b.size()) {
+            return a.size() < b.size();
         }
     } else {
-        const double x = KeyNumber(a.key);
-        const double y = KeyNumber(b.key);
+        const double x = KeyNumber(a);
+        const double y = KeyNumber(b);
         if (x != y) {
             return x < y;
         }
     }
     // Equal keys keep record order.
-    return a.recNo < b.recNo;
+    return recA < recB;
 }
 
-void MdxIndex::SortEntries() {
-    std::sort(entries_.begin(), entries_.end(),
-              [this](const IndexEntry& a, const IndexEntry& b) { return Less(a, b); });
+std::string_view MdxIndex::KeyAt(size_t position) const {
+    const auto length = static_cast<size_t>(keyLength_);
+    const size_t slot = keysInRecordOrder_ ? recNos_[position] - 1 : position;
+    return std::string_view(keys_).substr(slot * length, length);
+}
+
+void MdxIndex::SortKeys() {
+    const auto length = static_cast<size_t>(keyLength_);
+    const std::vector<uint32_t> slots = SortedSlots(
+        keys_, length, keyType_ == 'C' || keyType_ == 'L' ? KeyOrder::Bytes : KeyOrder::Number);
+    recNos_.resize(slots.size());
+    for (size_t p = 0; p < slots.size(); ++p) {
+        recNos_[p] = slots[p] + 1;
+    }
+    // The keys stay where they are: writing the file picks them up in key
+    // order, and moving them here would cost a cache miss each for nothing
+    // when the index is only written.
+    keysInRecordOrder_ = true;
+}
+
+void MdxIndex::SettleKeys() {
+    if (!keysInRecordOrder_) {
+        return;
+    }
+    // Moves the keys into key order in place, cycle by cycle (a second
+    // buffer of keys would double the memory); a slot done points to itself.
+    const auto length = static_cast<size_t>(keyLength_);
+    std::vector<uint32_t> slots(recNos_.size());
+    for (size_t p = 0; p < slots.size(); ++p) {
+        slots[p] = recNos_[p] - 1;
+    }
+    std::string held(length, '\0');
+    auto keyAt = [&](size_t slot) { return keys_.data() + slot * length; };
+    for (size_t start = 0; start < slots.size(); ++start) {
+        if (slots[start] == start) {
+            continue;
+        }
+        std::memcpy(held.data(), keyAt(start), length);
+        size_t to = start;
+        while (slots[to] != start) {
+            const size_t from = slots[to];
+            std::memcpy(keyAt(to), keyAt(from), length);
+            slots[to] = static_cast<uint32_t>(to);
+            to = from;
+        }
+        std::memcpy(keyAt(to), held.data(), length);
+        slots[to] = static_cast<uint32_t>(to);
+    }
+    keysInRecordOrder_ = false;
+}
+
+void MdxIndex::MapPositions() {
+    positions_.clear();
+    uint32_t highest = 0;
+    for (const uint32_t recNo : recNos_) {
+        highest = std::max(highest, recNo);
+    }
+    // Record numbers far beyond the keys come only from a damaged file: the
+    // map would be larger than it is worth, and PositionOf searches instead.
+    if (highest > 2 * recNos_.size() + kSparseRecords) {
+        return;
+    }
+    positions_.assign(static_cast<size_t>(highest) + 1, 0);
+    for (size_t p = 0; p < recNos_.size(); ++p) {
+        uint32_t& position = positions_[recNos_[p]];
+        if (position == 0) {
+            position = static_cast<uint32_t>(p + 1);
+        }
+    }
 }
 
 void MdxIndex::Clear() {
     open_ = false;
     path_.clear();
-    entries_.clear();
+    keys_.clear();
+    keys_.shrink_to_fit();
+    keysInRecordOrder_ = false;
+    recNos_.clear();
+    recNos_.shrink_to_fit();
+    positions_.clear();
+    positions_.shrink_to_fit();
 }
 
 void MdxIndex::CreateMdxHeader(const std::string& path, const std::string& tableBaseName) {
@@ -159,15 +242,19 @@ void MdxIndex::CreateMdxHeader(const std::string& path, const std::string& table
 }
 
 void MdxIndex::MakeIndex(const std::string& expression, char keyType, int keyLength,
-                         std::vector<IndexEntry> entries) {
+                         std::string keys) {
     if (keyLength < 1 || keyLength > kMaxKeyLength) {
         RaiseEngineError(kInvalidParameter, "Incorrect key length: Must be 1 to 100. [MakeIndex]");
     }
     expression_ = expression;
     keyType_ = keyType;
     keyLength_ = keyLength;
-    entries_ = std::move(entries);
-    SortEntries();
+    keys_ = std::move(keys);
+    // Every key is as long as the key length: cut or padded as in the file.
+    const auto length = static_cast<size_t>(keyLength);
+    keys_.resize((keys_.size() + length - 1) / length * length, '\0');
+    SortKeys();
+    MapPositions();
     Write();
     open_ = true;
 }
@@ -175,62 +262,19 @@ void MdxIndex::MakeIndex(const std::string& expression, char keyType, int keyLen
 void MdxIndex::Write() {
     const int item = ItemLength(keyLength_);
     const auto perNode = static_cast<size_t>(KeysPerNode(keyLength_));
-    std::string nodes;
-    uint32_t nextPage = kFirstNodePage;
-    auto newNode = [&]() {
-        nodes.append(kNodeSize, '\0');
-        const uint32_t page = nextPage;
-        nextPage += kNodePages;
-        return page;
-    };
-    auto nodeAt = [&](uint32_t page) {
-        return reinterpret_cast<unsigned char*>(nodes.data()) + (page - kFirstNodePage) * kPage;
-    };
-    struct Child {
-        uint32_t page;
-        std::string lastKey;
-    };
-    // Item k of the node at page: a pointer (a record in a leaf, a child
-    // page above) and the key, cut to the key length.
-    const auto putItem = [&](uint32_t page, size_t k, uint32_t pointer, const std::string& key) {
-        unsigned char* at = nodeAt(page) + kNodeHeader + k * item;
-        PutLe32(at, pointer);
-        std::memcpy(at + kPointerSize, key.data(),
-                    std::min(key.size(), static_cast<size_t>(keyLength_)));
-    };
-    std::vector<Child> level;
-    // Leaves.
-    size_t i = 0;
-    do {
-        const uint32_t page = newNode();
-        const size_t n = std::min(perNode, entries_.size() - i);
-        PutLe32(nodeAt(page), static_cast<uint32_t>(n));
-        for (size_t k = 0; k < n; ++k) {
-            putItem(page, k, entries_[i + k].recNo, entries_[i + k].key);
-        }
-        level.push_back({page, n > 0 ? entries_[i + n - 1].key : std::string()});
-        i += n;
-    } while (i < entries_.size());
-    // Interior nodes up to a single root: each holds children 0..m-1 as
-    // (page, last key) items and child m in the trailing pointer.
-    while (level.size() > 1) {
-        std::vector<Child> upper;
-        size_t c = 0;
-        while (c < level.size()) {
-            const uint32_t page = newNode();
-            const size_t take = std::min(perNode + 1, level.size() - c);
-            const size_t keys = take - 1;
-            PutLe32(nodeAt(page), static_cast<uint32_t>(keys));
-            for (size_t k = 0; k < keys; ++k) {
-                putItem(page, k, level[c + k].page, level[c + k].lastKey);
-            }
-            PutLe32(nodeAt(page) + kNodeHeader + keys * item, level[c + keys].page);
-            upper.push_back({page, level[c + keys].lastKey});
-            c += take;
-        }
-        level = std::move(upper);
+    const size_t count = recNos_.size();
+    // The nodes, level by level from the leaves up: each node covers a run
+    // of positions and carries up the last key of its run.
+    std::vector<size_t> levelNodes{std::max<size_t>(1, (count + perNode - 1) / perNode)};
+    while (levelNodes.back() > 1) {
+        levelNodes.push_back((levelNodes.back() + perNode) / (perNode + 1));
     }
-    const uint32_t root = level.front().page;
+    size_t totalNodes = 0;
+    for (const size_t nodes : levelNodes) {
+        totalNodes += nodes;
+    }
+    const uint32_t nextPage = kFirstNodePage + static_cast<uint32_t>(totalNodes) * kNodePages;
+    const uint32_t root = nextPage - kNodePages;
 
     std::string header(kFileHeaderSize + kNodeSize, '\0');
     auto* h = reinterpret_cast<unsigned char*>(header.data());
@@ -263,9 +307,78 @@ void MdxIndex::Write() {
     std::memcpy(tagHeader + kHeadOffsetExpression, expression_.data(),
                 std::min<size_t>(expression_.size(), kMaxExpression - 1));
 
-    header += nodes;
     std::unique_ptr<TableFile> file = files_->Create(path_);
-    if (!file || !file->WriteAt(0, header.data(), header.size())) {
+    bool written = file && file->WriteAt(0, header.data(), header.size());
+
+    // The nodes go out a few at a time: the file whole in memory would cost
+    // as much again as the keys.
+    std::string nodes;
+    nodes.reserve(kNodesPerWrite * kNodeSize);
+    uint64_t nodesAt = static_cast<uint64_t>(kFirstNodePage) * kPage;
+    auto flush = [&]() {
+        if (written && !nodes.empty()) {
+            written = file->WriteAt(nodesAt, nodes.data(), nodes.size());
+            nodesAt += nodes.size();
+        }
+        nodes.clear();
+    };
+    auto newNode = [&]() {
+        if (nodes.size() == kNodesPerWrite * kNodeSize) {
+            flush();
+        }
+        nodes.append(kNodeSize, '\0');
+        return reinterpret_cast<unsigned char*>(nodes.data()) + nodes.size() - kNodeSize;
+    };
+    // Item k of a node: a pointer (a record in a leaf, a child page above)
+    // and the key at a position.
+    const auto putItem = [&](unsigned char* node, size_t k, uint32_t pointer, size_t position) {
+        unsigned char* at = node + kNodeHeader + k * static_cast<size_t>(item);
+        PutLe32(at, pointer);
+        const std::string_view key = KeyAt(position);
+        std::memcpy(at + kPointerSize, key.data(), key.size());
+    };
+    // The last position each node of the level below covers.
+    std::vector<size_t> lastOf;
+    lastOf.reserve(levelNodes.front());
+    for (size_t i = 0; written && (i < count || i == 0); i += perNode) {
+        const size_t n = std::min(perNode, count - i);
+        unsigned char* node = newNode();
+        PutLe32(node, static_cast<uint32_t>(n));
+        for (size_t k = 0; k < n; ++k) {
+            putItem(node, k, recNos_[i + k], i + k);
+        }
+        lastOf.push_back(i + n - 1);
+        if (count == 0) {
+            break;
+        }
+    }
+    // Interior nodes up to a single root: each holds children 0..m-1 as
+    // (page, last key) items and child m in the trailing pointer.
+    uint32_t firstBelow = kFirstNodePage;
+    for (size_t level = 1; written && level < levelNodes.size(); ++level) {
+        const uint32_t firstHere =
+            firstBelow + static_cast<uint32_t>(levelNodes[level - 1]) * kNodePages;
+        std::vector<size_t> upper;
+        upper.reserve(levelNodes[level]);
+        for (size_t c = 0; c < lastOf.size();) {
+            const size_t take = std::min(perNode + 1, lastOf.size() - c);
+            const size_t keys = take - 1;
+            unsigned char* node = newNode();
+            PutLe32(node, static_cast<uint32_t>(keys));
+            for (size_t k = 0; k < keys; ++k) {
+                putItem(node, k, firstBelow + static_cast<uint32_t>(c + k) * kNodePages,
+                        lastOf[c + k]);
+            }
+            PutLe32(node + kNodeHeader + keys * static_cast<size_t>(item),
+                    firstBelow + static_cast<uint32_t>(c + keys) * kNodePages);
+            upper.push_back(lastOf[c + keys]);
+            c += take;
+        }
+        lastOf = std::move(upper);
+        firstBelow = firstHere;
+    }
+    flush();
+    if (!written) {
         const int number = SystemErrorNumber(errno);
         if (file) {
             // A part of an index is of no use to anyone.
@@ -332,6 +445,11 @@ void MdxIndex::Read(const std::string& path) {
     const uint32_t maxKeys = MaxItems(static_cast<uint32_t>(item));
     const uint64_t totalNodes = static_cast<uint64_t>(size) / kNodeSize + 1;
     uint64_t visited = 0;
+    // No node holds more keys than fit it: room for the most the file can
+    // hold is no more than the file's size, and spares the copies of growing.
+    const uint64_t mostKeys = totalNodes * maxKeys;
+    keys_.reserve(static_cast<size_t>(mostKeys) * static_cast<size_t>(keyLength));
+    recNos_.reserve(static_cast<size_t>(mostKeys));
 
     // Walks the tree in order; a node visited more often than the file has
     // nodes, a tree deeper than any this layout can hold, or a page outside
@@ -359,9 +477,9 @@ void MdxIndex::Read(const std::string& path) {
                 if (pointer == 0) {
                     Corrupted(path);
                 }
-                entries_.push_back(
-                    {std::string(reinterpret_cast<const char*>(entry + kPointerSize), keyLength),
-                     pointer});
+                keys_.append(reinterpret_cast<const char*>(entry + kPointerSize),
+                             static_cast<size_t>(keyLength));
+                recNos_.push_back(pointer);
             } else {
                 self(self, pointer, depth + 1);
             }
@@ -371,12 +489,16 @@ void MdxIndex::Read(const std::string& path) {
         }
     };
     walk(walk, root, 0);
+    MapPositions();
     open_ = true;
 }
 
 long MdxIndex::PositionOf(uint32_t recNo) const {
-    for (size_t i = 0; i < entries_.size(); ++i) {
-        if (entries_[i].recNo == recNo) {
+    if (!positions_.empty() || recNos_.empty()) {
+        return recNo < positions_.size() ? static_cast<long>(positions_[recNo]) - 1 : -1;
+    }
+    for (size_t i = 0; i < recNos_.size(); ++i) {
+        if (recNos_[i] == recNo) {
             return static_cast<long>(i);
         }
     }
@@ -384,18 +506,33 @@ long MdxIndex::PositionOf(uint32_t recNo) const {
 }
 
 void MdxIndex::Update(uint32_t recNo, const std::string& key) {
+    SettleKeys();
+    const auto length = static_cast<size_t>(keyLength_);
+    std::string fitted = key;
+    fitted.resize(length, '\0');
     const long at = PositionOf(recNo);
     if (at >= 0) {
-        if (entries_[static_cast<size_t>(at)].key == key) {
+        const auto position = static_cast<size_t>(at);
+        if (KeyAt(position) == fitted) {
             return;
         }
-        entries_.erase(entries_.begin() + at);
+        keys_.erase(position * length, length);
+        recNos_.erase(recNos_.begin() + at);
     }
-    IndexEntry entry{key, recNo};
-    const auto place =
-        std::upper_bound(entries_.begin(), entries_.end(), entry,
-                         [this](const IndexEntry& a, const IndexEntry& b) { return Less(a, b); });
-    entries_.insert(place, std::move(entry));
+    // The first position whose entry comes after the new one.
+    size_t low = 0;
+    size_t high = recNos_.size();
+    while (low < high) {
+        const size_t middle = low + (high - low) / 2;
+        if (Less(fitted, recNo, KeyAt(middle), recNos_[middle])) {
+            high = middle;
+        } else {
+            low = middle + 1;
+        }
+    }
+    keys_.insert(low * length, fitted);
+    recNos_.insert(recNos_.begin() + static_cast<long>(low), recNo);
+    MapPositions();
     Write();
 }
 

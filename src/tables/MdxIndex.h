@@ -9,12 +9,6 @@
 
 namespace vell3::tables {
 
-// One key of an index and the record it points to.
-struct IndexEntry {
-    std::string key; // the key bytes as stored in the index file
-    uint32_t recNo = 0;
-};
-
 // A dBASE IV multiple-index file (".mdx") with one tag: 1024-byte nodes after
 // a 2048-byte file header (header block and tag table), a tag header block,
 // leaf nodes holding (record number, key) items in key order and interior
@@ -28,15 +22,18 @@ public:
 
     // The key of a record for a field of this type and length.
     static std::string KeyOf(char type, std::string_view fieldBytes);
+    // Adds that key to the end of keys, so that a million keys make no
+    // million strings.
+    static void AppendKey(char type, std::string_view fieldBytes, std::string& keys);
 
     // Starts a new index file for the table: its 2048-byte header is
     // written with the tags by MakeIndex.
     void CreateMdxHeader(const std::string& path, const std::string& tableBaseName);
     // Adds the tag "dummy_tag" on the expression with the keys of all
-    // records (given in record order), sorts them and writes the file; a
-    // write that fails leaves no index file.
-    void MakeIndex(const std::string& expression, char keyType, int keyLength,
-                   std::vector<IndexEntry> entries);
+    // records, given in record order one after the other, keyLength bytes
+    // each (record n's key at (n - 1) * keyLength); sorts them and writes the
+    // file. A write that fails leaves no index file.
+    void MakeIndex(const std::string& expression, char keyType, int keyLength, std::string keys);
 
     // SetIndexTo: reads and checks an existing index file. Damage is error
     // 222 (223 for a foreign version); a missing file error 2.
@@ -48,7 +45,10 @@ public:
     const std::string& Expression() const { return expression_; }
     char KeyType() const { return keyType_; }
     int KeyLength() const { return keyLength_; }
-    const std::vector<IndexEntry>& Entries() const { return entries_; }
+    // The number of keys, and the record and key at a position in key order.
+    size_t Size() const { return recNos_.size(); }
+    uint32_t RecAt(size_t position) const { return recNos_[position]; }
+    std::string_view KeyAt(size_t position) const;
 
     // The position of a record in key order, or -1.
     long PositionOf(uint32_t recNo) const;
@@ -58,8 +58,13 @@ public:
 
 private:
     void Write();
-    void SortEntries();
-    bool Less(const IndexEntry& a, const IndexEntry& b) const;
+    // Puts the keys, given in record order, into key order.
+    void SortKeys();
+    // Puts keys left in record order by SortKeys into key order.
+    void SettleKeys();
+    void MapPositions();
+    // Whether key a of record recA comes before key b of record recB.
+    bool Less(std::string_view a, uint32_t recA, std::string_view b, uint32_t recB) const;
 
     FileSystem* files_;
     bool open_ = false;
@@ -68,7 +73,17 @@ private:
     std::string expression_;
     char keyType_ = 'C';
     int keyLength_ = 0;
-    std::vector<IndexEntry> entries_;
+    // The keys, KeyLength bytes each, in one buffer: a string
+    // per key costs more than the key itself.
+    std::string keys_;
+    // Whether keys_ still holds the keys in record order, as sorted: the key
+    // at a position is then that of its record.
+    bool keysInRecordOrder_ = false;
+    // The record at each position.
+    std::vector<uint32_t> recNos_;
+    // For each record number, its position + 1 (0: none); empty when the
+    // record numbers of a damaged file reach far beyond the keys.
+    std::vector<uint32_t> positions_;
 };
 
 } // namespace vell3::tables

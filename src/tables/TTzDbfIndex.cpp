@@ -17,6 +17,8 @@ namespace {
 using namespace errors;
 
 constexpr size_t kMaxExpression = 100;
+// The bytes of records read at a time while an index is built.
+constexpr size_t kScanBytes = 64 * 1024;
 
 int KeyLengthOf(const FieldInfo& field) {
     switch (field.type) {
@@ -152,17 +154,33 @@ bool TTzDbf::IndexOnOne(std::string_view keyExpression, std::string_view indexFi
     files_.Remove(path);
 
     SyncCount();
-    std::vector<IndexEntry> entries;
-    // A damaged header may claim more records than the file holds.
-    entries.reserve(std::min(file_.Count(), file_.CountFromSize()));
-    std::string buffer;
-    for (uint32_t n = 1; n <= file_.Count(); ++n) {
-        file_.GetDbfRecord(n, buffer);
-        entries.push_back({MdxIndex::KeyOf(keyField.type, RawField(buffer, keyField)), n});
+    {
+        const auto keyLength = static_cast<size_t>(KeyLengthOf(keyField));
+        std::string keys;
+        // A damaged header may claim more records than the file holds.
+        keys.reserve(std::min(file_.Count(), file_.CountFromSize()) * keyLength);
+        // The records are read a piece at a time, not one call each.
+        const auto recordLength = static_cast<size_t>(file_.RecordLength());
+        const auto perRead = static_cast<uint32_t>(
+            std::max<size_t>(1, kScanBytes / std::max<size_t>(1, recordLength)));
+        std::string piece;
+        std::string record;
+        const uint32_t count = file_.Count();
+        for (uint32_t n = 1; n <= count;) {
+            const uint32_t take = std::min(perRead, count - n + 1);
+            file_.GetDbfRecords(n, take, piece);
+            for (uint32_t k = 0; k < take; ++k) {
+                record.assign(piece, k * recordLength, recordLength);
+                MdxIndex::AppendKey(keyField.type, RawField(record, keyField), keys);
+            }
+            n += take;
+        }
+        // Built apart and let go before it is read back, so the keys are
+        // never held twice.
+        MdxIndex built(files_);
+        built.CreateMdxHeader(path, BaseName(fileName_));
+        built.MakeIndex(key, KeyTypeOf(keyField), static_cast<int>(keyLength), std::move(keys));
     }
-    MdxIndex built(files_);
-    built.CreateMdxHeader(path, BaseName(fileName_));
-    built.MakeIndex(key, KeyTypeOf(keyField), KeyLengthOf(keyField), std::move(entries));
     if (reopened) {
         ReopenShared("Cannot_Reopen_Database_Sharable MakeIndex(" + path + ")");
     }

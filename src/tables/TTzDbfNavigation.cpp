@@ -24,14 +24,14 @@ uint32_t TTzDbf::RecCount() {
 
 uint32_t TTzDbf::OrderSize() const {
     if (index_.IsOpen()) {
-        return static_cast<uint32_t>(index_.Entries().size());
+        return static_cast<uint32_t>(index_.Size());
     }
     return file_.Count();
 }
 
 uint32_t TTzDbf::RecAt(uint32_t position) const {
     if (index_.IsOpen()) {
-        return index_.Entries()[position].recNo;
+        return index_.RecAt(position);
     }
     return position + 1;
 }
@@ -43,8 +43,8 @@ long TTzDbf::PositionOfCurrent() const {
     if (!index_.IsOpen()) {
         return static_cast<long>(recNo_) - 1;
     }
-    if (position_ >= 0 && static_cast<size_t>(position_) < index_.Entries().size() &&
-        index_.Entries()[static_cast<size_t>(position_)].recNo == recNo_) {
+    if (position_ >= 0 && static_cast<size_t>(position_) < index_.Size() &&
+        index_.RecAt(static_cast<size_t>(position_)) == recNo_) {
         return position_;
     }
     return index_.PositionOf(recNo_);
