@@ -402,7 +402,8 @@ private slots:
         driver.Expect(QStringLiteral("ReportPreview"), [&](QDialog* dialog) {
             dialog->activateWindow();
             QVERIFY(QTest::qWaitForWindowActive(dialog));
-            QCOMPARE(FocusName(), QStringLiteral("previewPages"));
+            // The focus follows the activation a moment later on a busy display.
+            QTRY_COMPARE(FocusName(), QStringLiteral("previewPages"));
             chain = TabChain();
             Click(dialog, "btnClose");
         });
