@@ -33,37 +33,28 @@ int RecordingPage::TextWidth(std::string_view text) {
     return static_cast<int>(Utf8ToU32(text).size()) * CharacterWidth(font_);
 }
 
-void RecordingPage::DrawText(int x, int y, std::string_view text) {
-    Item item;
-    item.kind = ItemKind::Text;
+RecordingPage::Item& RecordingPage::Place(ItemKind kind, int x, int y, int width, int height) {
+    Item& item = items_.emplace_back();
+    item.kind = kind;
     item.x = x;
     item.y = y;
+    item.width = width;
+    item.height = height;
+    return item;
+}
+
+void RecordingPage::DrawText(int x, int y, std::string_view text) {
+    Item& item = Place(ItemKind::Text, x, y, TextWidth(text), 0);
     item.text = std::string(text);
     item.font = font_;
-    item.width = TextWidth(text);
-    items_.push_back(std::move(item));
 }
 
 void RecordingPage::DrawBitmap(int x, int y, int width, int height, const MonoBitmap& bitmap) {
-    Item item;
-    item.kind = ItemKind::Bitmap;
-    item.x = x;
-    item.y = y;
-    item.width = width;
-    item.height = height;
-    item.bitmap = bitmap;
-    items_.push_back(std::move(item));
+    Place(ItemKind::Bitmap, x, y, width, height).bitmap = bitmap;
 }
 
 void RecordingPage::DrawBars(int x, int y, int width, int height, const BarSymbol& symbol) {
-    Item item;
-    item.kind = ItemKind::Bars;
-    item.x = x;
-    item.y = y;
-    item.width = width;
-    item.height = height;
-    item.bars = symbol;
-    items_.push_back(std::move(item));
+    Place(ItemKind::Bars, x, y, width, height).bars = symbol;
 }
 
 std::vector<RecordingPage::Item> RecordingPage::Texts() const {

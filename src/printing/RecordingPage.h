@@ -63,6 +63,9 @@ public:
     static int CharacterWidth(const PrintFont& font);
 
 private:
+    // A new item of the page at its place and size.
+    Item& Place(ItemKind kind, int x, int y, int width, int height);
+
     int dpiX_;
     int dpiY_;
     int offsetX_;

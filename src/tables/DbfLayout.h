@@ -63,6 +63,15 @@ inline constexpr char kEndOfFile = 0x1A;
 inline constexpr char kLiveRecord = ' ';
 inline constexpr char kDeletedRecord = '*';
 
+// The index semaphore file (.@S@) beside a table: one record whose byte 0
+// counts the programs that have the table's index open; bytes 1-4 are what a
+// program locks while it changes the count.
+inline constexpr size_t kSemaphoreRecordSize = 4;
+inline constexpr size_t kSemaphoreOffsetCount = 0;
+inline constexpr uint64_t kSemaphoreLockOffset = 1;
+inline constexpr uint64_t kSemaphoreLockLength = 4;
+inline constexpr int kSemaphoreMaxCount = 255;
+
 // Memo files (.dbt), dBASE IV: block 0 is the header.
 inline constexpr uint32_t kMemoBlockSize = 512;
 inline constexpr int kMemoOffsetNextFree = 0; // head of the free chain

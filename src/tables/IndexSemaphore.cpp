@@ -13,18 +13,6 @@
 
 namespace vell3::tables {
 
-namespace {
-
-// The semaphore record: byte 0 counts the programs; bytes 1-4 are what a
-// program locks while it changes the count.
-constexpr size_t kRecordSize = 4;
-constexpr size_t kOffsetCount = 0;
-constexpr uint64_t kSemaphoreLockOffset = 1;
-constexpr uint64_t kSemaphoreLockLength = 4;
-constexpr int kMaxCount = 255;
-
-} // namespace
-
 std::string IndexSemaphore::FileNameFor(const std::string& tablePath) {
     return ReplaceExtension(tablePath, "@S@");
 }
@@ -54,8 +42,8 @@ void IndexSemaphore::Change(FileSystem& files, TableFile& table, const std::stri
     if (!semaphore) {
         RaiseEngineError(errors::kSemaphoreError, "Cannot open/create: " + name + " " + action);
     }
-    ByteRangeLock semaphoreLock(*semaphore, kSemaphoreLockOffset, kSemaphoreLockLength, true,
-                                kIndexSemaphoreLockWait);
+    ByteRangeLock semaphoreLock(*semaphore, layout::kSemaphoreLockOffset,
+                                layout::kSemaphoreLockLength, true, kIndexSemaphoreLockWait);
     if (!semaphoreLock.Held()) {
         const auto seconds =
             std::chrono::duration_cast<std::chrono::seconds>(kIndexSemaphoreLockWait).count();
@@ -65,13 +53,14 @@ void IndexSemaphore::Change(FileSystem& files, TableFile& table, const std::stri
                              action + "\r\nPossible cause: Network lock limit exceeded" +
                              " Lock result code: " + std::to_string(errno));
     }
-    unsigned char record[kRecordSize] = {};
-    semaphore->ReadAt(0, record, kRecordSize);
-    const int count = std::clamp(record[kOffsetCount] + delta, 0, kMaxCount);
-    record[kOffsetCount] = static_cast<unsigned char>(count);
+    unsigned char record[layout::kSemaphoreRecordSize] = {};
+    semaphore->ReadAt(0, record, layout::kSemaphoreRecordSize);
+    const int count =
+        std::clamp(record[layout::kSemaphoreOffsetCount] + delta, 0, layout::kSemaphoreMaxCount);
+    record[layout::kSemaphoreOffsetCount] = static_cast<unsigned char>(count);
     if (count == 0) {
         files.Remove(name);
-    } else if (!semaphore->WriteAt(0, record, kRecordSize)) {
+    } else if (!semaphore->WriteAt(0, record, layout::kSemaphoreRecordSize)) {
         RaiseEngineError(errors::kSemaphoreError, "Cannot open/create: " + name + " " + action);
     }
 }

@@ -13,14 +13,15 @@ namespace vell3 {
 
 namespace {
 
-// The box grows from this width to hold its buttons and its message.
-constexpr int kInitialWidth = 325;
-constexpr int kMargin = 10;
-// A button stands this far above the box's bottom edge, this high.
-constexpr int kButtonBottomOffset = 35;
-constexpr int kButtonHeight = 25;
-// Room below the message's lines besides the buttons' row.
-constexpr int kHeightExtra = 22;
+// The box's measures in pixels.
+struct BoxMeasures {
+    int initialWidth = 325; // grown to hold the buttons and the message
+    int margin = 10;
+    int buttonBottomOffset = 35; // a button's top, up from the box's bottom edge
+    int buttonHeight = 25;
+    int heightExtra = 22; // below the message's lines, besides the buttons' row
+};
+constexpr BoxMeasures kBox;
 
 } // namespace
 
@@ -38,10 +39,10 @@ TF_AskThreeWay::TF_AskThreeWay(const QString& title, const QString& message,
     for (const QString& caption : captions) {
         widest = std::max(widest, metrics.horizontalAdvance(caption));
     }
-    const int buttonWidth = widest + kMargin;
-    const int allButtons = k * buttonWidth + (k + 1) * kMargin;
+    const int buttonWidth = widest + kBox.margin;
+    const int allButtons = k * buttonWidth + (k + 1) * kBox.margin;
 
-    int width = kInitialWidth;
+    int width = kBox.initialWidth;
     if (allButtons > width) {
         width = allButtons;
     }
@@ -55,7 +56,7 @@ TF_AskThreeWay::TF_AskThreeWay(const QString& title, const QString& message,
     if (width > 0 && width < messageWidth) {
         messageHeight = (messageWidth / width + 3) * lineHeight;
     }
-    const int height = messageHeight + 4 * lineHeight + kHeightExtra;
+    const int height = messageHeight + 4 * lineHeight + kBox.heightExtra;
     setFixedSize(width, height);
 
     message_ = new QLabel(message, this);
@@ -63,7 +64,7 @@ TF_AskThreeWay::TF_AskThreeWay(const QString& title, const QString& message,
     message_->setObjectName(QStringLiteral("lblMessage"));
     message_->setWordWrap(true);
     message_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    message_->setGeometry(kMargin, kMargin, width - 2 * kMargin, messageHeight);
+    message_->setGeometry(kBox.margin, kBox.margin, width - 2 * kBox.margin, messageHeight);
 
     for (int i = 1; i <= k; ++i) {
         auto* button = new QPushButton(captions[i - 1], this);
@@ -71,8 +72,8 @@ TF_AskThreeWay::TF_AskThreeWay(const QString& title, const QString& message,
         // Enter presses the button that holds the focus, as in every
         // message box.
         button->setAutoDefault(true);
-        button->setGeometry(width - i * (buttonWidth + kMargin), height - kButtonBottomOffset,
-                            buttonWidth, kButtonHeight);
+        button->setGeometry(width - i * (buttonWidth + kBox.margin),
+                            height - kBox.buttonBottomOffset, buttonWidth, kBox.buttonHeight);
         connect(button, &QPushButton::clicked, this, [this, i] {
             answer_ = i;
             done(i);
