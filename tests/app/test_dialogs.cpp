@@ -675,7 +675,8 @@ private slots:
         const int result = RunWith(dialog, [&](QDialog* d) {
             d->activateWindow();
             QVERIFY(QTest::qWaitForWindowActive(d));
-            QCOMPARE(FocusName(), QStringLiteral("editSerialNum"));
+            // The focus follows the activation a moment later on a busy display.
+            QTRY_COMPARE(FocusName(), QStringLiteral("editSerialNum"));
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
             QCOMPARE(FocusName(), QStringLiteral("editNumLabels"));
             QTest::keyClicks(QApplication::focusWidget(), "2");
