@@ -5,6 +5,7 @@
 #include "DbfLayout.h"
 #include "EngineError.h"
 #include "FieldCodec.h"
+#include "MemoAppender.h"
 #include "TTzDbf.h"
 #include "TablePaths.h"
 #include "TableSwitch.h"
