@@ -5,6 +5,7 @@
 
 #include "EngineError.h"
 #include "LockWaits.h"
+#include "NewFile.h"
 #include "TablePaths.h"
 #include "TableSwitch.h"
 #include "Warnings.h"
@@ -170,25 +171,43 @@ void DbfFile::CreateDbf(const std::string& path, const std::vector<FieldDef>& de
     PutLe16(h + kOffsetRecordLength, recordLength);
     PutToday(h + kOffsetUpdateDate);
     header.push_back(kEndOfFile);
-    std::unique_ptr<TableFile> file = files.Create(path);
-    if (!file || !file->WriteAt(0, header.data(), header.size())) {
-        const int number = SystemErrorNumber(errno);
-        if (file) {
-            // Half a header would stand in the way of every later open.
-            file.reset();
-            files.Remove(path);
-        }
-        RaiseEngineError(number, "Error writing " + path + ". [CreateDbf]");
+    // Both files are written whole under names of their own and then given
+    // their names, never over a file of that name: programs that find the
+    // table missing at the same moment (desks logging their first mailer)
+    // all make it, one of them places it, and none sees it half written or
+    // empties the table another has begun to fill.
+    const std::string newTable = NameBeforePlacing(path);
+    if (!WriteNewFile(files, newTable, header.data(), header.size())) {
+        RaiseEngineError(SystemErrorNumber(errno), "Error writing " + path + ". [CreateDbf]");
     }
-    file.reset();
     if (hasMemo) {
-        try {
-            MemoFile::CreateMemofile(CompanionName(path, "DBT"), BaseName(path), files);
-        } catch (const EngineException&) {
-            // A table without its memo file cannot be opened, nor made
-            // again from the field list while it is there.
-            files.Remove(path);
-            throw;
+        const std::string memoPath = CompanionName(path, "DBT");
+        const std::string newMemo = NameBeforePlacing(memoPath);
+        const std::string memoHeader = MemoFile::NewMemofileHeader(BaseName(path));
+        if (!WriteNewFile(files, newMemo, memoHeader.data(), memoHeader.size())) {
+            const int number = SystemErrorNumber(errno);
+            files.Remove(newTable);
+            RaiseEngineError(number, "Cannot create memo file " + memoPath + " [CreateDbf()]");
+        }
+        // A memo file already there belongs to a table another program is
+        // placing, or outlived its table: either way it stays, and the new
+        // table appends after whatever it holds.
+        if (!files.RenameNoReplace(newMemo, memoPath)) {
+            const int error = errno;
+            files.Remove(newMemo);
+            if (error != EEXIST) {
+                files.Remove(newTable);
+                RaiseEngineError(SystemErrorNumber(error),
+                                 "Cannot create memo file " + memoPath + " [CreateDbf()]");
+            }
+        }
+    }
+    if (!files.RenameNoReplace(newTable, path)) {
+        const int error = errno;
+        files.Remove(newTable);
+        // Another program placed the table first: it is the one to open.
+        if (error != EEXIST) {
+            RaiseEngineError(SystemErrorNumber(error), "Error writing " + path + ". [CreateDbf]");
         }
     }
 }

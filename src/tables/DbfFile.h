@@ -36,8 +36,8 @@ public:
     DbfFile& operator=(const DbfFile&) = delete;
 
     // Writes a new, empty table (and its memo file when a field is M, B, G or
-    // P), replacing files of those names. When a write fails, neither file
-    // is left behind.
+    // P) unless a table of that name exists by then (another program made
+    // it: that one stands). When a write fails, neither file is left behind.
     static void CreateDbf(const std::string& path, const std::vector<FieldDef>& defs,
                           FileSystem& files = PosixFileSystem());
 

@@ -82,6 +82,10 @@ public:
     virtual bool Exists(const std::string& path) const = 0;
     // Replaces `to` by `from` in one step.
     virtual bool Rename(const std::string& from, const std::string& to) = 0;
+    // Gives `from` the name `to` in one step only when no file has that name
+    // (false with errno EEXIST when one has): of several programs making the
+    // same new file at once, one places it and the others see it whole.
+    virtual bool RenameNoReplace(const std::string& from, const std::string& to) = 0;
     virtual bool Remove(const std::string& path) = 0;
     // The bytes free on the disk that holds path; UINT64_MAX when unknown.
     virtual uint64_t FreeBytes(const std::string& path) const = 0;

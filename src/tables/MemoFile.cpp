@@ -6,6 +6,7 @@
 #include "DbfLayout.h"
 #include "EngineError.h"
 #include "LockWaits.h"
+#include "NewFile.h"
 
 #include <algorithm>
 #include <array>
@@ -36,21 +37,6 @@ bool HasSignature(const unsigned char* head) {
 }
 
 // Writes a new file whole; a write that fails leaves no file behind.
-bool WriteNewFile(FileSystem& files, const std::string& path, const void* bytes, size_t size) {
-    std::unique_ptr<TableFile> file = files.Create(path);
-    if (!file) {
-        return false;
-    }
-    if (!file->WriteAt(0, bytes, size)) {
-        const int error = errno;
-        file.reset();
-        files.Remove(path);
-        errno = error;
-        return false;
-    }
-    return true;
-}
-
 bool& FlushWrites() {
     static bool flush = true;
     return flush;
@@ -103,14 +89,20 @@ std::vector<std::string> SplitMemoLines(std::string_view text) {
     return lines;
 }
 
+std::string MemoFile::NewMemofileHeader(const std::string& tableBaseName) {
+    std::string header(kMemoHeaderWritten, '\0');
+    auto* bytes = reinterpret_cast<unsigned char*>(header.data());
+    PutLe32(bytes + kMemoOffsetNextFree, 1);
+    const size_t nameLength = std::min<size_t>(tableBaseName.size(), kMemoTableNameWidth);
+    std::memcpy(bytes + kMemoOffsetTableName, tableBaseName.data(), nameLength);
+    std::memcpy(bytes + kMemoOffsetMarks, kMemoMarks, sizeof kMemoMarks);
+    PutLe16(bytes + kMemoOffsetBlockSize, kMemoBlockSize);
+    return header;
+}
+
 void MemoFile::CreateMemofile(const std::string& path, const std::string& tableBaseName,
                               FileSystem& files) {
-    std::array<unsigned char, kMemoHeaderWritten> header{};
-    PutLe32(header.data() + kMemoOffsetNextFree, 1);
-    const size_t nameLength = std::min<size_t>(tableBaseName.size(), kMemoTableNameWidth);
-    std::memcpy(header.data() + kMemoOffsetTableName, tableBaseName.data(), nameLength);
-    std::memcpy(header.data() + kMemoOffsetMarks, kMemoMarks, sizeof kMemoMarks);
-    PutLe16(header.data() + kMemoOffsetBlockSize, kMemoBlockSize);
+    const std::string header = NewMemofileHeader(tableBaseName);
     if (!WriteNewFile(files, path, header.data(), header.size())) {
         RaiseEngineError(SystemErrorNumber(errno),
                          "Cannot create memo file " + path + " [CreateDbf()]");

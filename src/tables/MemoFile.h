@@ -42,6 +42,8 @@ public:
     // write fails, no file is left behind.
     static void CreateMemofile(const std::string& path, const std::string& tableBaseName,
                                FileSystem& files = PosixFileSystem());
+    // The bytes CreateMemofile writes.
+    static std::string NewMemofileHeader(const std::string& tableBaseName);
     // An empty memo file of any kind and block size (the pack's new file).
     static void CreateEmpty(const std::string& path, MemoKind kind, uint32_t blockSize,
                             const std::string& tableBaseName,

@@ -278,6 +278,17 @@ bool MemoryFileSystem::Rename(const std::string& from, const std::string& to) {
     return true;
 }
 
+bool MemoryFileSystem::RenameNoReplace(const std::string& from, const std::string& to) {
+    if (files_.contains(to)) {
+        if (Refused(FileOp::Rename, from)) {
+            return false;
+        }
+        errno = EEXIST;
+        return false;
+    }
+    return Rename(from, to);
+}
+
 bool MemoryFileSystem::Remove(const std::string& path) {
     if (Refused(FileOp::Remove, path)) {
         return false;

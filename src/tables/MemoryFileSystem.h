@@ -77,6 +77,7 @@ public:
     std::unique_ptr<TableFile> OpenOrCreate(const std::string& path) override;
     bool Exists(const std::string& path) const override;
     bool Rename(const std::string& from, const std::string& to) override;
+    bool RenameNoReplace(const std::string& from, const std::string& to) override;
     bool Remove(const std::string& path) override;
     uint64_t FreeBytes(const std::string& path) const override;
     std::optional<FileIdentity> IdentityOf(const std::string& path) const override;

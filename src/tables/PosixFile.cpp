@@ -199,6 +199,39 @@ public:
     bool Rename(const std::string& from, const std::string& to) override {
         return ::rename(from.c_str(), to.c_str()) == 0;
     }
+    bool RenameNoReplace(const std::string& from, const std::string& to) override {
+        if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
+            return true;
+        }
+        if (errno != EINVAL && errno != ENOSYS) {
+            return false;
+        }
+        // A file system without the no-replace rename (some network shares):
+        // a second name made by link() fails as well when the name is taken.
+        if (::link(from.c_str(), to.c_str()) == 0) {
+            ::unlink(from.c_str());
+            return true;
+        }
+        if (errno == EEXIST) {
+            return false;
+        }
+        // Nor links (FAT, some SMB mounts): the name is claimed by a file
+        // made only when missing, and then replaced. Another program may find
+        // the claim empty for that moment, but no file is ever replaced that
+        // another program made.
+        const int claim = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (claim < 0) {
+            return false;
+        }
+        ::close(claim);
+        if (::rename(from.c_str(), to.c_str()) != 0) {
+            const int error = errno;
+            ::unlink(to.c_str());
+            errno = error;
+            return false;
+        }
+        return true;
+    }
     bool Remove(const std::string& path) override { return ::unlink(path.c_str()) == 0; }
     uint64_t FreeBytes(const std::string& path) const override {
         struct statvfs info {};

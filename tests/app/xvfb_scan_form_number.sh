@@ -11,45 +11,14 @@ scanned=$2
 expected=$3
 title="Vell3 Certified Mail"
 
-work=$(mktemp -d)
-xvfb_pid=""
-app_pid=""
-cleanup() {
-    [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
-
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || fail "Xvfb did not start"
-export DISPLAY=":$(cat "$work/display")"
-for _ in $(seq 100); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.1; done
-xdotool getdisplaygeometry >/dev/null 2>&1 || fail "cannot reach display $DISPLAY"
+source "$(dirname "$0")/xvfb_support.sh"
+start_virtual_display
 
 mkdir -p "$work/config"
 printf '[Type]\nCompany=Ambervale\nBarCodeApp=0\n[YourAddress]\nLine1=Acme Legal LLP\nCity=Dayton\n[Values]\nPrintBarCode=0\nIncrement=1\nLabelFormat=IMpb\nMailerNum=9207190235890900038403\n' \
     >"$work/config/vell3.ini"
 
-if [ -n "${ASAN_OPTIONS:-}" ]; then
-    export ASAN_OPTIONS="$ASAN_OPTIONS:strict_string_checks=0"
-fi
-
-XDG_CONFIG_HOME="$work/config" QT_QPA_PLATFORM=xcb "$exe" >"$work/app.log" 2>&1 &
-app_pid=$!
-
-# The visible window of the program with that name.
-find_window() {
-    for id in $(xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null || true); do
-        if [ "$(xdotool getwindowname "$id" 2>/dev/null || true)" = "$1" ]; then
-            echo "$id"
-            return
-        fi
-    done
-}
+start_program "$exe"
 
 main_id=""
 for _ in $(seq 300); do
@@ -93,26 +62,7 @@ done
 [ -z "$(find_window "Mailer Number")" ] || fail "Enter did not close the dialog"
 
 # Escape ends the program, which saves the settings.
-status=""
-for attempt in 1 2 3; do
-    xdotool windowfocus --sync "$main_id" 2>/dev/null || true
-    sleep 0.5
-    xdotool key --clearmodifiers Escape
-    for _ in $(seq 50); do
-        if ! kill -0 "$app_pid" 2>/dev/null; then
-            set +e
-            wait "$app_pid"
-            status=$?
-            set -e
-            app_pid=""
-            break 2
-        fi
-        sleep 0.1
-    done
-    echo "Escape not taken yet (attempt $attempt)" >&2
-done
-[ -n "$status" ] || fail "Escape did not end the program"
-[ "$status" -eq 0 ] || fail "exit status $status: $(cat "$work/app.log")"
+end_program_by_escape "$main_id"
 
 grep -q "^MailerNum=$expected\$" "$work/config/vell3.ini" ||
     fail "MailerNum is not $expected: $(grep MailerNum "$work/config/vell3.ini")"

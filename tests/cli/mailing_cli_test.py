@@ -199,6 +199,30 @@ class MailingCommands(unittest.TestCase):
         for n in range(processes):
             self.assertEqual(self.settings_value("SerialNum", "p%d.ini" % n), "%08d" % (41 + prints))
 
+    def test_first_prints_at_once_make_one_log_with_every_row(self):
+        """Desks that log their first mailer at the same moment all find the
+        log missing and make it: none may see it half made or empty the rows
+        another desk logged. The race is short, so it is run several times."""
+        desks = 6
+        for round_number in range(8):
+            with self.subTest(round=round_number):
+                shutil.rmtree(self.path("Reports"), ignore_errors=True)
+                for n in range(desks):
+                    self.write_settings(SETTINGS.replace("12-345-6789", "12-345-67%02d" % n),
+                                        "d%d.ini" % n)
+                running = [subprocess.Popen(
+                    [CLI, "--program-folder", self.dir.name, "--settings",
+                     self.path("d%d.ini" % n), "print", "--pdf", self.path("d%d.pdf" % n),
+                     "--line", "d%d" % n],
+                    stdout=subprocess.DEVNULL, stderr=subprocess.PIPE) for n in range(desks)]
+                errors = [(p.wait(), p.stderr.read().decode("utf-8")) for p in running]
+                for p in running:
+                    p.stderr.close()
+                self.assertEqual(errors, [(0, "")] * desks)
+                self.assertEqual(sorted(r["SENTNAME0"] for r in self.rows()),
+                                 ["d%d" % n for n in range(desks)])
+                self.assertEqual(os.listdir(self.path("Reports")), ["report3.dbf"])
+
     # barcodes ------------------------------------------------------------
 
     def test_barcodes_run_across_the_last_serial(self):

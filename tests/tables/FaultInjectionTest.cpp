@@ -332,6 +332,44 @@ TEST_F(EngineOnMemoryTest, CreationOnAFullDiskLeavesNoFile) {
     EXPECT_EQ(files_.Paths(), (std::vector<std::string>{kTable, kMemo}));
 }
 
+// Programs that find a table missing at the same moment all make it (desks
+// logging their first mailer into a new log): the one that comes second
+// leaves the table the first placed, rows and memos, as it was.
+TEST_F(EngineOnMemoryTest, MakingATableAnotherProgramMadeMeanwhileKeepsItsRows) {
+    MakeTable(2);
+    const std::string table = Bytes(kTable);
+    const std::string memo = Bytes(kMemo);
+
+    DbfFile::CreateDbf(kTable, {{"name", 'C', 10, 0}, {"notes", 'M', 10, 0}}, files_);
+
+    EXPECT_EQ(Bytes(kTable), table);
+    EXPECT_EQ(Bytes(kMemo), memo);
+    EXPECT_EQ(files_.Paths(), (std::vector<std::string>{kTable, kMemo}));
+    EXPECT_TRUE(errors_.empty());
+}
+
+// A memo file that outlived its table is not emptied by the new table: it
+// keeps what it holds, and the new table's memos go after it.
+TEST_F(EngineOnMemoryTest, NewTableKeepsAMemoFileLeftWithoutItsTable) {
+    MakeTable(2);
+    const std::string leftMemo = Bytes(kMemo);
+    ASSERT_TRUE(files_.Remove(kTable));
+
+    TTzDbf table("TzDbfAddress", files_);
+    table.SetDbfFields({"name,C,10,0", "notes,M,10,0"});
+    table.SetExclusive(true);
+    table.SetDbfFileName(kTable);
+    table.Open();
+    EXPECT_EQ(table.RecCount(), 0u);
+    AppendNamed(table, 7);
+    EXPECT_EQ(Rows(table), (std::vector<std::string>{"rec 7|notes 7|more 7"}));
+    table.Close();
+
+    EXPECT_GT(Bytes(kMemo).size(), leftMemo.size());
+    EXPECT_EQ(Bytes(kMemo).substr(24, leftMemo.size() - 24), leftMemo.substr(24));
+    EXPECT_EQ(files_.Paths(), (std::vector<std::string>{kTable, kMemo}));
+}
+
 TEST_F(EngineOnMemoryTest, FailedMemoFileCreationTakesTheTableAway) {
     files_.Inject({.op = FileOp::Create, .nth = 2, .error = EACCES});
     const EngineError error = ErrorOf([&] {
@@ -347,6 +385,7 @@ TEST_F(EngineOnMemoryTest, FailedMemoFileCreationTakesTheTableAway) {
 // the old file, and no new file behind.
 TEST_F(EngineOnMemoryTest, PackWhoseRenameFailsKeepsEveryMemo) {
     MakeTable(3);
+    const uint64_t renamesBeforePack = files_.Count(FileOp::Rename);
     TTzDbf table("TzDbfAddress", files_);
     Open(table, true);
     table.First();
@@ -367,7 +406,8 @@ TEST_F(EngineOnMemoryTest, PackWhoseRenameFailsKeepsEveryMemo) {
     const std::vector<std::string> rows = {"rec 2|notes 2|more 2", "rec 3|notes 3|more 3"};
     EXPECT_EQ(Rows(table), rows);
     EXPECT_LT(Bytes(kMemo).size(), memoBefore);
-    EXPECT_EQ(files_.Count(FileOp::Rename), 3u) << "the failed one, then memo and table";
+    EXPECT_EQ(files_.Count(FileOp::Rename) - renamesBeforePack, 3u)
+        << "the failed one, then memo and table";
 }
 
 } // namespace
