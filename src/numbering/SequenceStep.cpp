@@ -102,7 +102,7 @@ std::string StepSequence(AppSettings& settings, const std::string& settingsFile,
                          const StoredSequence& sequence, const std::optional<std::string>& chosen,
                          const SequenceNotice& notice) {
     const SettingsFileTurn turn(settingsFile);
-    ProfileFile file = ProfileFile::Read(settingsFile);
+    ProfileFile file = ReadSettingsFile(settingsFile);
     const SequenceValuesBackup backup(settings);
     const bool setByUser = SequenceSetByUser(settings, sequence.field);
     try {
@@ -138,7 +138,7 @@ ReservedNumbers ReserveSequence(AppSettings& settings, const std::string& settin
         return {};
     }
     const SettingsFileTurn turn(settingsFile);
-    ProfileFile file = ProfileFile::Read(settingsFile);
+    ProfileFile file = ReadSettingsFile(settingsFile);
     const SequenceValuesBackup backup(settings);
     try {
         AdoptSavedSequences(settings, file);
@@ -173,7 +173,7 @@ void GiveBackSequence(AppSettings& settings, const std::string& settingsFile,
                       const StoredSequence& sequence, const std::string& reservedEnd,
                       const std::string& lastUsed) {
     const SettingsFileTurn turn(settingsFile);
-    ProfileFile file = ProfileFile::Read(settingsFile);
+    ProfileFile file = ReadSettingsFile(settingsFile);
     // Seen as the reservation left the file: whatever the file says now is
     // another program's step when it differs.
     settings.*sequence.field = reservedEnd;
@@ -194,7 +194,7 @@ void GiveBackSequence(AppSettings& settings, const std::string& settingsFile,
 
 void SaveSettingsAndChoice(AppSettings& settings, const std::string& settingsFile) {
     const SettingsFileTurn turn(settingsFile);
-    ProfileFile file = ProfileFile::Read(settingsFile);
+    ProfileFile file = ReadSettingsFile(settingsFile);
     const bool legacyChosen = SequenceSetByUser(settings, &AppSettings::SerialNum);
     const bool impbChosen = SequenceSetByUser(settings, &AppSettings::IMpbSerial);
     AdoptSavedSequences(settings, file);
@@ -245,7 +245,7 @@ void SaveSettingsAndChoice(AppSettings& settings, const std::string& settingsFil
 }
 
 void RefreshSequences(AppSettings& settings, const std::string& settingsFile) {
-    AdoptSavedSequences(settings, ProfileFile::Read(settingsFile));
+    AdoptSavedSequences(settings, ReadSettingsFile(settingsFile));
 }
 
 } // namespace vell3
