@@ -7,6 +7,7 @@
 #include "SharedSerial.h"
 #include "UserError.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace vell3 {
@@ -126,6 +127,51 @@ std::string StepSequence(AppSettings& settings, const std::string& settingsFile,
             sequence.sharing, settings,
             {SharedId(sequence.sharing, settings), last, next, chosen.has_value() || setByUser},
             notice, keep);
+    } catch (...) {
+        backup.PutBack();
+        throw;
+    }
+}
+
+std::string StepSequenceInJournal(AppSettings& settings, const std::string& settingsFile,
+                                  const StoredSequence& sequence,
+                                  const std::optional<std::string>& chosen,
+                                  const SequenceNotice& notice) {
+    if (sequence.sharing != DeskSharing::None && SharesDataFolder(settings)) {
+        return StepSequence(settings, settingsFile, sequence, chosen, notice);
+    }
+    const SettingsFileTurn turn(settingsFile);
+    SequenceJournalState journal;
+    ProfileFile file = ReadSettingsFile(settingsFile, &journal);
+    const SequenceValuesBackup backup(settings);
+    try {
+        AdoptSavedSequences(settings, file);
+        const auto problem = ProblemOf(sequence, settings, settingsFile);
+        if (problem && !chosen) {
+            throw UserError(*problem);
+        }
+        const std::string next =
+            chosen ? *chosen : sequence.next(settings, settings.*sequence.field);
+        const auto& fields = SequenceFields();
+        const std::size_t index = static_cast<std::size_t>(
+            std::find(fields.begin(), fields.end(), sequence.field) - fields.begin());
+        // The base is the value the settings file itself holds: the journal's
+        // own base while its entry stands, else the file's value (no entry
+        // was laid over it).
+        const SequenceKeyName key = SequenceKeyOf(sequence.field);
+        SequenceJournalEntries entries = journal.entries;
+        entries.at(index) =
+            SequenceJournalEntry{journal.entries.at(index) ? journal.entries.at(index)->base
+                                                           : file.Get(key.section, key.key),
+                                 next};
+        settings.*sequence.field = next;
+        if (!FitsJournal(*entries.at(index))) {
+            WriteSettingsInTurn(settings, file, settingsFile, turn);
+            return next;
+        }
+        SequenceJournalWriter(settingsFile).Write(journal, entries, true);
+        settings.SeenSequenceValues[SequenceFieldName(sequence.field)] = next;
+        return next;
     } catch (...) {
         backup.PutBack();
         throw;
