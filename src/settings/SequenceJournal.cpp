@@ -265,21 +265,15 @@ ProfileFile ReadSettingsFile(const std::string& path, SequenceJournalState* jour
 }
 
 void EmptySequenceJournal(const std::string& settingsPath) {
-    const std::string path = SettingsJournalFile(settingsPath);
-    const OpenFd fd(::open(path.c_str(), O_RDWR | O_CLOEXEC));
-    if (fd.Get() < 0) {
-        if (errno == ENOENT) {
-            return;
-        }
-        throw UserError(SettingsWriteError(settingsPath));
-    }
-    const SequenceJournalState current = ReadOpenJournal(fd.Get());
+    const SequenceJournalState current = ReadSequenceJournal(settingsPath);
     if (current.Empty()) {
         return;
     }
+    const OpenFd fd(::open(SettingsJournalFile(settingsPath).c_str(), O_RDWR | O_CLOEXEC));
     const std::uint64_t generation = current.generation + 1;
     const Slot slot = Encode(generation, {});
-    if (::pwrite(fd.Get(), slot.data(), slot.size(), static_cast<off_t>(SlotOffset(generation))) !=
+    if (fd.Get() < 0 ||
+        ::pwrite(fd.Get(), slot.data(), slot.size(), static_cast<off_t>(SlotOffset(generation))) !=
             static_cast<ssize_t>(slot.size()) ||
         ::fdatasync(fd.Get()) != 0) {
         throw UserError(SettingsWriteError(settingsPath));

@@ -11,9 +11,6 @@
 #include <filesystem>
 #include <fstream>
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 namespace vell3 {
 namespace {
 
@@ -195,18 +192,25 @@ TEST_F(SequenceJournalTest, AWholeWriteFoldsTheJournal) {
     EXPECT_TRUE(ReadSequenceJournal(Ini()).Empty());
 }
 
-TEST_F(SequenceJournalTest, AJournalThatCannotBeMadeIsAWriteError) {
+// A journal that cannot be opened for writing (here a folder stands in its
+// place) refuses the step with the settings file's write error; as it holds
+// nothing, whole writes of the settings file go on.
+TEST_F(SequenceJournalTest, AJournalThatCannotBeWrittenIsAWriteError) {
     test::WriteFile(Ini(), "[Values]\nSerialNum=00000041\n");
-    ::chmod(folder.Path().c_str(), 0500);
-    if (::geteuid() == 0) {
-        GTEST_SKIP() << "the folder stays writable to root";
-    }
+    std::filesystem::create_directory(Journal());
     try {
         SequenceJournalWriter writer(Ini());
-        ADD_FAILURE() << "a journal was made in a read-only folder";
+        ADD_FAILURE() << "a folder was taken for the journal";
     } catch (const UserError& error) {
         EXPECT_EQ(std::string(error.what()), SettingsWriteError(Ini()));
     }
+    EXPECT_TRUE(ReadSequenceJournal(Ini()).Empty());
+    EXPECT_EQ(ReadSettingsFile(Ini()).Get("Values", "SerialNum"), "00000041");
+    AppSettings settings;
+    LoadSettings(settings, Ini(), {});
+    settings.SerialNum = "00000050";
+    EXPECT_NO_THROW(SaveSettings(settings, Ini()));
+    EXPECT_EQ(ProfileFile::Read(Ini()).Get("Values", "SerialNum"), "00000050");
 }
 
 } // namespace
