@@ -169,7 +169,7 @@ std::string StepSequenceInJournal(AppSettings& settings, const std::string& sett
             WriteSettingsInTurn(settings, file, settingsFile, turn);
             return next;
         }
-        SequenceJournalWriter(settingsFile).Write(journal, entries, true);
+        SequenceJournalWriter(settingsFile).Write(journal, entries);
         settings.SeenSequenceValues[SequenceFieldName(sequence.field)] = next;
         return next;
     } catch (...) {

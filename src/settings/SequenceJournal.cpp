@@ -221,7 +221,7 @@ SequenceJournalWriter::~SequenceJournalWriter() {
 }
 
 void SequenceJournalWriter::Write(const SequenceJournalState& current,
-                                  const SequenceJournalEntries& entries, bool durable) {
+                                  const SequenceJournalEntries& entries) {
     if (!std::all_of(entries.begin(), entries.end(),
                      [](const auto& entry) { return !entry || FitsJournal(*entry); })) {
         throw std::logic_error("a sequence value too long for the journal");
@@ -230,7 +230,7 @@ void SequenceJournalWriter::Write(const SequenceJournalState& current,
     const Slot slot = Encode(generation, entries);
     const ssize_t written =
         ::pwrite(fd_, slot.data(), slot.size(), static_cast<off_t>(SlotOffset(generation)));
-    if (written != static_cast<ssize_t>(slot.size()) || (durable && ::fdatasync(fd_) != 0)) {
+    if (written != static_cast<ssize_t>(slot.size()) || ::fdatasync(fd_) != 0) {
         throw UserError(SettingsWriteError(settingsPath_));
     }
 }

@@ -44,9 +44,9 @@ inline constexpr std::size_t kJournalValueCharacters = 30;
 bool FitsJournal(const SequenceJournalEntry& entry);
 
 // The journal of the settings file at `settingsPath` as it was last written
-// whole: of its two slots, the valid one
-// of the highest generation (a torn or garbled slot is passed over). A file
-// that is missing or holds no valid slot reads as empty.
+// whole: of its two slots, the valid one of the highest generation (a torn or
+// garbled slot is passed over). A file that is missing or holds no valid slot
+// reads as empty.
 SequenceJournalState ReadSequenceJournal(const std::string& settingsPath);
 
 // The journal open for writing within a settings file turn, made when missing
@@ -61,10 +61,9 @@ public:
     SequenceJournalWriter& operator=(const SequenceJournalWriter&) = delete;
 
     // Writes `entries` as the generation after `current`'s into the slot
-    // `current` is not in, with one write; synced to disk with one fdatasync
-    // when `durable`. Throws UserError(SettingsWriteError(settingsPath)).
-    void Write(const SequenceJournalState& current, const SequenceJournalEntries& entries,
-               bool durable);
+    // `current` is not in, with one write, and syncs it to disk with one
+    // fdatasync. Throws UserError(SettingsWriteError(settingsPath)).
+    void Write(const SequenceJournalState& current, const SequenceJournalEntries& entries);
 
 private:
     std::string settingsPath_;
@@ -82,8 +81,10 @@ void OverlaySequenceJournal(ProfileFile& file, SequenceJournalState& journal);
 
 // After the settings file was written whole: its journal, when it holds
 // entries, is emptied (and synced, so that an emptied journal cannot come
-// back after a power cut and lay an old step over a value set since).
-// Throws UserError(SettingsWriteError(settingsPath)).
+// back after a power cut and lay an old step over a value set since). A
+// journal that holds nothing is left alone. Throws
+// UserError(SettingsWriteError(settingsPath)) when the entries cannot be
+// emptied (the settings file is written by then; stale entries stay ignored).
 void EmptySequenceJournal(const std::string& settingsPath);
 
 } // namespace vell3

@@ -23,7 +23,7 @@ protected:
     // Writes `entries` as the journal's next generation, synced.
     void Step(const SequenceJournalEntries& entries) const {
         SequenceJournalWriter writer(Ini());
-        writer.Write(ReadSequenceJournal(Ini()), entries, true);
+        writer.Write(ReadSequenceJournal(Ini()), entries);
     }
     static SequenceJournalEntries Serial(std::optional<std::string> base, std::string latest) {
         SequenceJournalEntries entries;
