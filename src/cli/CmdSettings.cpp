@@ -140,7 +140,7 @@ int RunSettings(CliContext& context) {
         std::cout << keys[i].fieldName << '=' << SettingValueText(settings, i) << '\n';
     }
     // The keys of the IMpb numbers once they are in use (in the file, or set).
-    const ProfileFile file = ProfileFile::Read(context.settingsFile);
+    const ProfileFile file = ReadSettingsFile(context.settingsFile);
     for (const OptionalSettingKey& key : OptionalSettingKeys()) {
         if (OptionalKeyInUse(settings, file, key)) {
             std::cout << key.fieldName << '=' << settings.*key.field << '\n';

@@ -2,9 +2,12 @@
 
 #include "IntegerText.h"
 #include "PrintMessages.h"
+#include "SequenceJournalRun.h"
 #include "SequenceSettingsCheck.h"
 #include "SequenceStep.h"
 #include "UserError.h"
+
+#include <optional>
 
 namespace vell3::mailing {
 
@@ -73,15 +76,26 @@ BarCodeRunResult RunPrintBarCodes(AppSettings& settings, const SequenceSnapshot&
     settings.*sequence.field = saved.Value(sequence.field);
     std::string customerId = settings.CustID;
     std::erase(customerId, '-');
+    // More than one label: each is a document of its own, so each serial is
+    // kept by the cheap step of the sequence journal, the settings file
+    // written whole once the run ends.
+    std::optional<SequenceJournalRun> journal;
+    if (*count > 1) {
+        journal.emplace(settings, settingsFile);
+    }
+    const SequenceNotice notice = [&callbacks](const std::string& message) {
+        callbacks.Inform(message);
+    };
     try {
         for (int i = 0; i < *count; ++i) {
             // Each serial is handed out and kept before it goes on paper, so
             // a stop at any moment leaves the serial at the last one that
             // may be printed; a serial not kept is not printed, and the
             // serial stays at the last one printed, or where it was before.
-            const std::string serial = StepSequence(
-                settings, settingsFile, sequence, i == 0 ? chosen : std::nullopt,
-                [&callbacks](const std::string& message) { callbacks.Inform(message); });
+            const std::optional<std::string> chosenHere = i == 0 ? chosen : std::nullopt;
+            const std::string serial =
+                journal ? journal->Step(sequence, chosenHere, notice)
+                        : StepSequence(settings, settingsFile, sequence, chosenHere, notice);
             const std::shared_ptr<PrintPage> page = newPage();
             if (impb) {
                 PrintImpbBarCodeLabel(*page, settings.MailerID, settings.ServiceType, serial,

@@ -2,11 +2,13 @@
 
 #include "AddressTable.h"
 #include "PdfRunPage.h"
+#include "SequenceJournalRun.h"
 #include "SequenceReservation.h"
 #include "TTzDbf.h"
 #include "UserError.h"
 
 #include <exception>
+#include <optional>
 #include <utility>
 
 namespace vell3::mailing {
@@ -16,8 +18,36 @@ std::string MassPrintQuestion(std::uint32_t recordCount) {
            "Would you like to continue?";
 }
 
+namespace {
+
+// A run of one document per mailer keeps its numbers in the sequence
+// journal for its life, and the settings file takes them when it ends.
+class JournallingRun {
+public:
+    explicit JournallingRun(PrintContext& context) : context_(context) {
+        if (context_.reservation == nullptr && context_.journal == nullptr) {
+            journal_.emplace(context_.settings, context_.settingsFile);
+            context_.journal = &*journal_;
+        }
+    }
+    ~JournallingRun() {
+        if (journal_) {
+            context_.journal = nullptr;
+        }
+    }
+    JournallingRun(const JournallingRun&) = delete;
+    JournallingRun& operator=(const JournallingRun&) = delete;
+
+private:
+    PrintContext& context_;
+    std::optional<SequenceJournalRun> journal_;
+};
+
+} // namespace
+
 MassPrintResult RunMassPrint(tables::TTzDbf& table, PrintContext& context, PrintPage& page,
                              const MassPrintSteps& steps, MailerNumberDialog dialog) {
+    const JournallingRun journalling(context);
     MassPrintResult result;
     if (dialog == MailerNumberDialog::SwitchedOnForTheRun) {
         context.settings.ShowMailerBeforePrint = true;

@@ -5,6 +5,7 @@
 #include "LabelNumberText.h"
 #include "MailerSequence.h"
 #include "PrintMessages.h"
+#include "SequenceJournalRun.h"
 #include "SequenceReservation.h"
 #include "SequenceSettingsCheck.h"
 #include "SequenceStep.h"
@@ -136,9 +137,13 @@ PrintResult RunPrintCommand(PrintContext& context, const MailerEntry& entry, Pri
         } else if (context.reservation != nullptr) {
             reserved = context.reservation->Take(settings, *sequence);
         }
-        if (!reserved) {
-            StepSequence(settings, context.settingsFile, *sequence, chosen,
-                         [&](const std::string& message) { context.callbacks.Inform(message); });
+        const SequenceNotice notice = [&](const std::string& message) {
+            context.callbacks.Inform(message);
+        };
+        if (!reserved && context.journal != nullptr) {
+            context.journal->Step(*sequence, chosen, notice);
+        } else if (!reserved) {
+            StepSequence(settings, context.settingsFile, *sequence, chosen, notice);
         }
     } catch (const UserError& error) {
         return refuse(PrintRefusal::SequenceNotSaved, error.what());

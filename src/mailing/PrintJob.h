@@ -14,8 +14,9 @@
 #include <vector>
 
 namespace vell3 {
+class SequenceJournalRun;
 class SequenceReservation;
-}
+} // namespace vell3
 
 namespace vell3::mailing {
 
@@ -41,6 +42,10 @@ struct PrintContext {
     HeldLogRows* heldRows = nullptr;
     // Set for a run into one document: its numbers are reserved together.
     SequenceReservation* reservation = nullptr;
+    // Set for a run of one document per mailer: each number is kept by the
+    // cheap step of the sequence journal, the settings file written whole
+    // when the run ends.
+    SequenceJournalRun* journal = nullptr;
 };
 
 enum class PrintOutcome {

@@ -7,6 +7,7 @@
 #include "SharedSerial.h"
 #include "UserError.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace vell3 {
@@ -102,7 +103,7 @@ std::string StepSequence(AppSettings& settings, const std::string& settingsFile,
                          const StoredSequence& sequence, const std::optional<std::string>& chosen,
                          const SequenceNotice& notice) {
     const SettingsFileTurn turn(settingsFile);
-    ProfileFile file = ProfileFile::Read(settingsFile);
+    ProfileFile file = ReadSettingsFile(settingsFile);
     const SequenceValuesBackup backup(settings);
     const bool setByUser = SequenceSetByUser(settings, sequence.field);
     try {
@@ -132,13 +133,58 @@ std::string StepSequence(AppSettings& settings, const std::string& settingsFile,
     }
 }
 
+std::string StepSequenceInJournal(AppSettings& settings, const std::string& settingsFile,
+                                  const StoredSequence& sequence,
+                                  const std::optional<std::string>& chosen,
+                                  const SequenceNotice& notice) {
+    if (sequence.sharing != DeskSharing::None && SharesDataFolder(settings)) {
+        return StepSequence(settings, settingsFile, sequence, chosen, notice);
+    }
+    const SettingsFileTurn turn(settingsFile);
+    SequenceJournalState journal;
+    ProfileFile file = ReadSettingsFile(settingsFile, &journal);
+    const SequenceValuesBackup backup(settings);
+    try {
+        AdoptSavedSequences(settings, file);
+        const auto problem = ProblemOf(sequence, settings, settingsFile);
+        if (problem && !chosen) {
+            throw UserError(*problem);
+        }
+        const std::string next =
+            chosen ? *chosen : sequence.next(settings, settings.*sequence.field);
+        const auto& fields = SequenceFields();
+        const std::size_t index = static_cast<std::size_t>(
+            std::find(fields.begin(), fields.end(), sequence.field) - fields.begin());
+        // The base is the value the settings file itself holds: the journal's
+        // own base while its entry stands, else the file's value (no entry
+        // was laid over it).
+        const SequenceKeyName key = SequenceKeyOf(sequence.field);
+        SequenceJournalEntries entries = journal.entries;
+        entries.at(index) =
+            SequenceJournalEntry{journal.entries.at(index) ? journal.entries.at(index)->base
+                                                           : file.Get(key.section, key.key),
+                                 next};
+        settings.*sequence.field = next;
+        if (!FitsJournal(*entries.at(index))) {
+            WriteSettingsInTurn(settings, file, settingsFile, turn);
+            return next;
+        }
+        SequenceJournalWriter(settingsFile).Write(journal, entries);
+        settings.SeenSequenceValues[SequenceFieldName(sequence.field)] = next;
+        return next;
+    } catch (...) {
+        backup.PutBack();
+        throw;
+    }
+}
+
 ReservedNumbers ReserveSequence(AppSettings& settings, const std::string& settingsFile,
                                 const StoredSequence& sequence, std::uint32_t count) {
     if (count == 0 || (sequence.sharing != DeskSharing::None && SharesDataFolder(settings))) {
         return {};
     }
     const SettingsFileTurn turn(settingsFile);
-    ProfileFile file = ProfileFile::Read(settingsFile);
+    ProfileFile file = ReadSettingsFile(settingsFile);
     const SequenceValuesBackup backup(settings);
     try {
         AdoptSavedSequences(settings, file);
@@ -173,7 +219,7 @@ void GiveBackSequence(AppSettings& settings, const std::string& settingsFile,
                       const StoredSequence& sequence, const std::string& reservedEnd,
                       const std::string& lastUsed) {
     const SettingsFileTurn turn(settingsFile);
-    ProfileFile file = ProfileFile::Read(settingsFile);
+    ProfileFile file = ReadSettingsFile(settingsFile);
     // Seen as the reservation left the file: whatever the file says now is
     // another program's step when it differs.
     settings.*sequence.field = reservedEnd;
@@ -194,7 +240,7 @@ void GiveBackSequence(AppSettings& settings, const std::string& settingsFile,
 
 void SaveSettingsAndChoice(AppSettings& settings, const std::string& settingsFile) {
     const SettingsFileTurn turn(settingsFile);
-    ProfileFile file = ProfileFile::Read(settingsFile);
+    ProfileFile file = ReadSettingsFile(settingsFile);
     const bool legacyChosen = SequenceSetByUser(settings, &AppSettings::SerialNum);
     const bool impbChosen = SequenceSetByUser(settings, &AppSettings::IMpbSerial);
     AdoptSavedSequences(settings, file);
@@ -245,7 +291,7 @@ void SaveSettingsAndChoice(AppSettings& settings, const std::string& settingsFil
 }
 
 void RefreshSequences(AppSettings& settings, const std::string& settingsFile) {
-    AdoptSavedSequences(settings, ProfileFile::Read(settingsFile));
+    AdoptSavedSequences(settings, ReadSettingsFile(settingsFile));
 }
 
 } // namespace vell3

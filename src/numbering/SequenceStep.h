@@ -60,6 +60,19 @@ std::string StepSequence(AppSettings& settings, const std::string& settingsFile,
                          const StoredSequence& sequence, const std::optional<std::string>& chosen,
                          const SequenceNotice& notice = {});
 
+// StepSequence for a run that makes one document per mailer (a print job for
+// each): the same step, the same checks and the same refusals, but the number
+// is kept with one write in place and one fdatasync of the settings file's
+// sequence journal instead of a rewrite of the whole file. Every program
+// reads the settings file through the journal, so the number is saved as
+// surely as StepSequence saves it; the run writes the file whole once when
+// it ends (SequenceJournalRun). A serial that the desks sharing a DataFolder
+// settle is stepped by StepSequence itself.
+std::string StepSequenceInJournal(AppSettings& settings, const std::string& settingsFile,
+                                  const StoredSequence& sequence,
+                                  const std::optional<std::string>& chosen,
+                                  const SequenceNotice& notice = {});
+
 // Numbers handed out together, and the value the sequence had before them.
 struct ReservedNumbers {
     std::string before;

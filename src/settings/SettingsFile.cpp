@@ -2,6 +2,7 @@
 
 #include "IntegerText.h"
 #include "LockWaits.h"
+#include "SequenceJournal.h"
 #include "SettingsKeys.h"
 #include "Text.h"
 #include "UserError.h"
@@ -96,6 +97,11 @@ std::string SequenceFieldName(std::string AppSettings::*field) {
     return KeyOf(field).fieldName;
 }
 
+SequenceKeyName SequenceKeyOf(std::string AppSettings::*field) {
+    const SequenceKey key = KeyOf(field);
+    return {key.section, key.key};
+}
+
 namespace {
 
 void NoteSequencesSeen(AppSettings& settings) {
@@ -160,7 +166,7 @@ void LoadSettings(AppSettings& settings, const ProfileFile& file,
 
 void LoadSettings(AppSettings& settings, const std::string& path,
                   const PictureCheck& pictureLoads) {
-    LoadSettings(settings, ProfileFile::Read(path), pictureLoads);
+    LoadSettings(settings, ReadSettingsFile(path), pictureLoads);
 }
 
 std::string SettingValueText(const AppSettings& settings, size_t keyIndex) {
@@ -206,6 +212,10 @@ std::string SettingsLockFile(const std::string& path) {
     return path + ".lck";
 }
 
+std::string SettingsJournalFile(const std::string& path) {
+    return path + ".seq";
+}
+
 namespace {
 
 const std::string& MadeFolderOf(const std::string& path) {
@@ -245,12 +255,14 @@ void WriteSettingsInTurn(AppSettings& settings, ProfileFile& file, const std::st
     if (!file.WriteAtomically(path)) {
         throw UserError(SettingsWriteError(path));
     }
+    // The file now holds every step the journal kept (read through it).
+    EmptySequenceJournal(path);
     NoteSequencesSeen(settings);
 }
 
 void SaveSettings(AppSettings& settings, const std::string& path) {
     const SettingsFileTurn turn(path);
-    ProfileFile file = ProfileFile::Read(path);
+    ProfileFile file = ReadSettingsFile(path);
     AdoptSavedSequences(settings, file);
     WriteSettingsInTurn(settings, file, path, turn);
 }

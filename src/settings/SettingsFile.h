@@ -8,6 +8,7 @@
 #include "AppSettings.h"
 #include "LockFileTurn.h"
 #include "ProfileFile.h"
+#include "SequenceJournal.h"
 #include "SettingsKeys.h"
 
 namespace vell3 {
@@ -52,6 +53,9 @@ bool OptionalKeyInUse(const AppSettings& settings, const ProfileFile& file,
 // to date from it, and the file is written whole; a program waits for
 // another program's turn as long as tables::kSettingsLockWait says.
 std::string SettingsLockFile(const std::string& path);
+// The sequence journal beside the settings file ("<path>.seq", see
+// SequenceJournal.h).
+std::string SettingsJournalFile(const std::string& path);
 
 class SettingsFileTurn {
 public:
@@ -70,6 +74,12 @@ private:
 const std::vector<std::string AppSettings::*>& SequenceFields();
 // The field's name as SeenSequenceValues and the headless tool know it.
 std::string SequenceFieldName(std::string AppSettings::*field);
+// Where the file keeps the sequence field.
+struct SequenceKeyName {
+    const char* section;
+    const char* key;
+};
+SequenceKeyName SequenceKeyOf(std::string AppSettings::*field);
 
 // True when the user set the sequence field since this program last saw it
 // in the file (a field never seen counts as set by the user).

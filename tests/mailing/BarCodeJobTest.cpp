@@ -34,6 +34,7 @@ protected:
                 const std::size_t index = pages_.size();
                 page->onBegin = [this, index] {
                     serialsSavedAtBegin_.push_back(SavedValue("SerialNum"));
+                    fileSerialsAtBegin_.push_back(FileSerial());
                     if (index == failAt_) {
                         throw UserError("The printer is out of paper.");
                     }
@@ -44,11 +45,17 @@ protected:
             callbacks);
     }
 
+    // SerialNum as the settings file itself holds it, without its journal.
+    std::string FileSerial() const {
+        return ProfileFile::Read(SettingsPath()).Get("Values", "SerialNum").value_or("<none>");
+    }
+
     SequenceSnapshot saved_;
     std::vector<std::shared_ptr<test::ObservedPage>> pages_;
     std::vector<std::string> messages_;
     std::vector<std::string> serials_;
     std::vector<std::string> serialsSavedAtBegin_;
+    std::vector<std::string> fileSerialsAtBegin_;
     std::size_t failAt_ = 1000;
 };
 
@@ -83,6 +90,27 @@ TEST_F(BarCodeJobTest, AnEarlyStopLeavesTheLastSerialUsed) {
     EXPECT_EQ(pages_.size(), 3u);
     EXPECT_EQ(settings_.SerialNum, "00000102");
     EXPECT_EQ(SavedValue("SerialNum"), "00000102");
+}
+
+// Several labels are several documents: each serial is kept by the sequence
+// journal before its label goes out and the settings file itself is written
+// whole once, when the run ends (also after an early stop); a single label
+// is kept by a whole write before it goes out.
+TEST_F(BarCodeJobTest, SeveralLabelsJournalledAndTheFileWrittenOnceAtTheEnd) {
+    Confirm("12-345-6789", "00000100");
+    failAt_ = 2;
+    EXPECT_EQ(Run("5").printed, 2);
+    EXPECT_EQ(serialsSavedAtBegin_, (std::vector<std::string>{"00000100", "00000101", "00000102"}));
+    EXPECT_EQ(fileSerialsAtBegin_, std::vector<std::string>(3, "00000041"));
+    EXPECT_EQ(FileSerial(), "00000102");
+    EXPECT_TRUE(ReadSequenceJournal(SettingsPath()).Empty());
+
+    Confirm("12-345-6789", "00000200");
+    failAt_ = 1000;
+    fileSerialsAtBegin_.clear();
+    EXPECT_EQ(Run("1").printed, 1);
+    EXPECT_EQ(fileSerialsAtBegin_, std::vector<std::string>{"00000200"});
+    EXPECT_TRUE(ReadSequenceJournal(SettingsPath()).Empty());
 }
 
 // The first serial as the command offered it (SerialNum stepped) is only "the

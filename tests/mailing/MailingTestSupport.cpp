@@ -19,7 +19,8 @@ void MailingTest::SetUp() {
 }
 
 std::string MailingTest::SavedValue(const std::string& key) const {
-    const std::string text = tables::test::ReadFileBytes(SettingsPath());
+    // As every program reads the file: with its sequence journal laid over it.
+    const std::string text = ReadSettingsFile(SettingsPath()).Serialize();
     std::smatch match;
     const std::regex line("(^|\n)" + key + "=([^\r\n]*)");
     return std::regex_search(text, match, line) ? match[2].str() : std::string("<none>");

@@ -30,7 +30,8 @@ protected:
 
     std::string SettingsPath() const { return PathOf("vell3.ini"); }
     std::string LogPath() const { return PathOf("Reports/report3.dbf"); }
-    // The value of a key as the settings file holds it now.
+    // The value of a key as the settings file holds it now for every program
+    // (its sequence journal laid over it).
     std::string SavedValue(const std::string& key) const;
     // The log's rows: the named field of each, trimmed.
     std::vector<std::string> LoggedField(const std::string& field) const;

@@ -4,6 +4,7 @@
 #include "AddressTable.h"
 #include "MailingTestSupport.h"
 #include "PrintMessages.h"
+#include "SettingsFile.h"
 #include "TTzDbf.h"
 
 #include <gtest/gtest.h>
@@ -290,6 +291,53 @@ TEST_F(MassPrintTest, PrinterFailureEndsTheRunAtThatRecord) {
     EXPECT_EQ(LoggedField("mailernum").size(), 1u);
     EXPECT_EQ(messages_, std::vector<std::string>{"The printer is out of paper."});
 }
+
+// One print job per mailer: each number is kept by the sequence journal
+// before its page goes out, so the settings file itself is written whole only
+// once, when the run ends, whichever way it ends.
+struct PerMailerRunCase {
+    const char* name;
+    int cancelBefore; // the mailer whose keepGoing says no (0: none)
+    int failOn;       // the page whose printer fails (0: none)
+    std::vector<std::string> savedAtEachPage;
+    const char* savedAtTheEnd;
+};
+
+class MassPrintPerMailer : public MassPrintTest,
+                           public ::testing::WithParamInterface<PerMailerRunCase> {};
+
+TEST_P(MassPrintPerMailer, EachNumberJournalledAndTheFileWrittenOnceAtTheEnd) {
+    const PerMailerRunCase& c = GetParam();
+    PrintContext context = Context();
+    MassPrintSteps steps = Steps();
+    steps.keepGoing = [&](std::uint32_t mailer, std::uint32_t) {
+        return static_cast<int>(mailer) != c.cancelBefore;
+    };
+    std::vector<std::string> savedAtPage;
+    std::vector<std::string> fileAtPage;
+    int begun = 0;
+    page_.onBegin = [&] {
+        savedAtPage.push_back(SavedValue("SerialNum"));
+        fileAtPage.push_back(ProfileFile::Read(SettingsPath()).Get("Values", "SerialNum").value());
+        if (++begun == c.failOn) {
+            page_.FailBegin("The printer is out of paper.");
+        }
+    };
+    RunMassPrint(table_, context, page_, steps, kAsTheWindowRuns);
+    EXPECT_EQ(savedAtPage, c.savedAtEachPage);
+    EXPECT_EQ(fileAtPage, std::vector<std::string>(c.savedAtEachPage.size(), "00000041"));
+    EXPECT_EQ(ProfileFile::Read(SettingsPath()).Get("Values", "SerialNum"), c.savedAtTheEnd);
+    EXPECT_TRUE(ReadSequenceJournal(SettingsPath()).Empty());
+    EXPECT_EQ(settings_.SerialNum, c.savedAtTheEnd);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ends, MassPrintPerMailer,
+    ::testing::Values(
+        PerMailerRunCase{"Finished", 0, 0, {"00000042", "00000043", "00000044"}, "00000044"},
+        PerMailerRunCase{"Cancelled", 3, 0, {"00000042", "00000043"}, "00000043"},
+        PerMailerRunCase{"PrinterFailed", 0, 2, {"00000042", "00000043"}, "00000043"}),
+    [](const ::testing::TestParamInfo<PerMailerRunCase>& info) { return info.param.name; });
 
 // Whether a run switches the Mailer Number dialog on is the caller's choice,
 // stated in the call; the window and vell3-cli switch it on.
