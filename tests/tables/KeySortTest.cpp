@@ -98,6 +98,29 @@ const SortCase kCases[] = {
          }
          return keys;
      }},
+    // Keys by the tens of thousands, as a large address database holds:
+    // a shared prefix, many equal keys and bytes above 127 in the rest.
+    {"TensOfThousands", 12, KeyOrder::Bytes,
+     [](std::mt19937& random) {
+         std::string keys;
+         for (int i = 0; i < 90000; ++i) {
+             keys += "Rec";
+             for (int b = 0; b < 9; ++b) {
+                 const unsigned values[] = {0x20, 0x41, 0x42, 0x7f, 0x80, 0xff};
+                 keys += static_cast<char>(values[random() % (b < 3 ? 6 : 2)]);
+             }
+         }
+         return keys;
+     }},
+    {"ManyNumbers", 8, KeyOrder::Number,
+     [](std::mt19937& random) {
+         std::uniform_int_distribution<int> cents(-500000, 500000);
+         std::string keys;
+         for (int i = 0; i < 70000; ++i) {
+             keys += NumberKey(cents(random) / 100.0);
+         }
+         return keys;
+     }},
     {"OneByte", 1, KeyOrder::Bytes,
      [](std::mt19937& random) {
          std::string keys;
