@@ -226,6 +226,7 @@ void MdxIndex::MapPositions() {
 void MdxIndex::Clear() {
     open_ = false;
     path_.clear();
+    writtenAt_.clear();
     keys_.clear();
     keys_.shrink_to_fit();
     keysInRecordOrder_ = false;
@@ -235,9 +236,11 @@ void MdxIndex::Clear() {
     positions_.shrink_to_fit();
 }
 
-void MdxIndex::CreateMdxHeader(const std::string& path, const std::string& tableBaseName) {
+void MdxIndex::CreateMdxHeader(const std::string& path, const std::string& tableBaseName,
+                               const std::string& writtenAt) {
     Clear();
     path_ = path;
+    writtenAt_ = writtenAt;
     tableBaseName_ = tableBaseName;
 }
 
@@ -307,7 +310,8 @@ void MdxIndex::Write() {
     std::memcpy(tagHeader + kHeadOffsetExpression, expression_.data(),
                 std::min<size_t>(expression_.size(), kMaxExpression - 1));
 
-    std::unique_ptr<TableFile> file = files_->Create(path_);
+    const std::string& target = writtenAt_.empty() ? path_ : writtenAt_;
+    std::unique_ptr<TableFile> file = files_->Create(target);
     bool written = file && file->WriteAt(0, header.data(), header.size());
 
     // The nodes go out a few at a time: the file whole in memory would cost
@@ -383,7 +387,7 @@ void MdxIndex::Write() {
         if (file) {
             // A part of an index is of no use to anyone.
             file.reset();
-            files_->Remove(path_);
+            files_->Remove(target);
         }
         RaiseEngineError(number, path_ + " [MakeIndex]");
     }

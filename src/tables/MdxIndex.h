@@ -27,8 +27,11 @@ public:
     static void AppendKey(char type, std::string_view fieldBytes, std::string& keys);
 
     // Starts a new index file for the table: its 2048-byte header is
-    // written with the tags by MakeIndex.
-    void CreateMdxHeader(const std::string& path, const std::string& tableBaseName);
+    // written with the tags by MakeIndex. `writtenAt`, when given, is where
+    // the file is written before it takes its place at `path` (the name its
+    // errors give).
+    void CreateMdxHeader(const std::string& path, const std::string& tableBaseName,
+                         const std::string& writtenAt = {});
     // Adds the tag "dummy_tag" on the expression with the keys of all
     // records, given in record order one after the other, keyLength bytes
     // each (record n's key at (n - 1) * keyLength); sorts them and writes the
@@ -38,6 +41,10 @@ public:
     // SetIndexTo: reads and checks an existing index file. Damage is error
     // 222 (223 for a foreign version); a missing file error 2.
     void Read(const std::string& path);
+
+    // The file read now goes by this name (it was read under the name it
+    // was built under, before it took its place); Update writes there.
+    void MovedTo(const std::string& path) { path_ = path; }
 
     void Clear();
     bool IsOpen() const { return open_; }
@@ -69,6 +76,7 @@ private:
     FileSystem* files_;
     bool open_ = false;
     std::string path_;
+    std::string writtenAt_;
     std::string tableBaseName_;
     std::string expression_;
     char keyType_ = 'C';

@@ -3,6 +3,7 @@
 #include "EngineError.h"
 #include "FieldCodec.h"
 #include "IndexSemaphore.h"
+#include "NewFile.h"
 #include "TTzDbf.h"
 #include "TablePaths.h"
 #include "Text.h"
@@ -154,6 +155,7 @@ bool TTzDbf::IndexOnOne(std::string_view keyExpression, std::string_view indexFi
     files_.Remove(path);
 
     SyncCount();
+    const std::string builtPath = NameBeforePlacing(path);
     {
         const auto keyLength = static_cast<size_t>(KeyLengthOf(keyField));
         std::string keys;
@@ -178,13 +180,28 @@ bool TTzDbf::IndexOnOne(std::string_view keyExpression, std::string_view indexFi
         // Built apart and let go before it is read back, so the keys are
         // never held twice.
         MdxIndex built(files_);
-        built.CreateMdxHeader(path, BaseName(fileName_));
+        built.CreateMdxHeader(path, BaseName(fileName_), builtPath);
         built.MakeIndex(key, KeyTypeOf(keyField), static_cast<int>(keyLength), std::move(keys));
     }
-    if (reopened) {
-        ReopenShared("Cannot_Reopen_Database_Sharable MakeIndex(" + path + ")");
+    // Read before it takes its place, so that another program building the
+    // same index at that moment (a second desk's report) can neither take
+    // it away from under this one nor hand it a half-written file.
+    try {
+        if (reopened) {
+            ReopenShared("Cannot_Reopen_Database_Sharable MakeIndex(" + path + ")");
+        }
+        SetIndexTo(builtPath);
+    } catch (...) {
+        files_.Remove(builtPath);
+        throw;
     }
-    SetIndexTo(path);
+    if (!files_.Rename(builtPath, path)) {
+        const int number = SystemErrorNumber(errno);
+        files_.Remove(builtPath);
+        CloseIndex();
+        RaiseEngineError(number, path + " [MakeIndex]");
+    }
+    index_.MovedTo(path);
     First();
     return true;
 }

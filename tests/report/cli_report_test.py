@@ -146,6 +146,35 @@ class ReportCommand(unittest.TestCase):
         self.assertEqual(positions, sorted(positions))
         self.assertNotIn(-1, positions)
 
+    def test_desks_reporting_by_name_at_once_each_get_every_row(self):
+        """Each report by name builds the name index beside the shared log:
+        desks reporting at the same moment must neither take the index away
+        from under each other nor read one half written. The race is short,
+        so it is run several times over a log long enough to overlap."""
+        rows = 3000
+        self.write_log([(("Name %04d" % i),) + MAILERS[i % 5][1:] for i in range(rows)])
+        desks = 6
+        for round_number in range(6):
+            with self.subTest(round=round_number):
+                outs = [os.path.join(self.dir.name, "desk%d.pdf" % d) for d in range(desks)]
+                running = [subprocess.Popen(
+                    [CLI, "--program-folder", self.folder, "--settings",
+                     os.path.join(self.dir.name, "vell3.ini"), "report", "short", "--sort",
+                     "name", "--pdf", out], stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
+                    text=True) for out in outs]
+                results = [(p.wait(), p.stderr.read()) for p in running]
+                for p in running:
+                    p.stderr.close()
+                self.assertEqual(results, [(0, "")] * desks)
+                for out in outs:
+                    text = subprocess.run(["pdftotext", out, "-"], capture_output=True,
+                                          text=True, check=True).stdout
+                    names = re.findall(r"^Name \d{4}$", text, re.M)
+                    self.assertEqual(names, ["Name %04d" % i for i in range(rows)])
+                    os.remove(out)
+        self.assertEqual(sorted(os.listdir(os.path.join(self.folder, "Reports"))),
+                         ["name.MDX", "report3.dbf"])
+
     def test_empty_log(self):
         self.write_log([])
         done = self.run_cli("short", "--pdf", os.path.join(self.dir.name, "x.pdf"))
