@@ -2,7 +2,8 @@
 // 100,000 appends (one write each), a sequential read of all of them (the
 // table opened for reading only, as dbfread opens it), and
 // IndexOnOne on sentname0; then, beside their peers in the same run, the
-// read against dbfread reading every field, and `vell3-cli dbf dump` against
+// read against dbfread reading every field (each the best of three), and
+// `vell3-cli dbf dump` against
 // a dbfread-to-JSON script, whole processes, whose output must be the same
 // to the byte. The index build and the key-order read also show the
 // process's peak resident memory beside the index file's size; "index" as
@@ -13,6 +14,7 @@
 #include "DbfDate.h"
 #include "TTzDbf.h"
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdio>
@@ -83,6 +85,7 @@ void ResetPeakMemory() {
 }
 
 constexpr int kIndexRuns = 3;
+constexpr int kReadRuns = 3;
 
 // The wall-clock and processor seconds of a step.
 struct Phase {
@@ -156,16 +159,24 @@ int main(int argc, char* argv[]) {
     reader.SetCreateIfNotFound(false);
     reader.SetDbfFileName(path);
     reader.Open();
-    start = Clock::now();
+    // The best of a few reads, as for the peer: the first one meets the
+    // appends' pages still on their way to the disk.
     size_t bytes = 0;
     long seen = 0;
-    for (reader.First(); !reader.Eof(); reader.Next()) {
-        for (const auto& field : reader.Fields()) {
-            bytes += reader.GetField(field.name).size();
+    double read = 0;
+    for (int run = 0; run < kReadRuns; ++run) {
+        start = Clock::now();
+        bytes = 0;
+        seen = 0;
+        for (reader.First(); !reader.Eof(); reader.Next()) {
+            for (const auto& field : reader.Fields()) {
+                bytes += reader.GetField(field.name).size();
+            }
+            ++seen;
         }
-        ++seen;
+        const double took = Seconds(start);
+        read = run == 0 ? took : std::min(read, took);
     }
-    const double read = Seconds(start);
     reader.Close();
     table.Open();
 
@@ -197,8 +208,9 @@ int main(int argc, char* argv[]) {
 
     std::printf("records                %ld\n", records);
     std::printf("append (one write each) %8.3f s\n", append);
-    std::printf("sequential read        %8.3f s  (%ld records, %zu bytes of field text)\n", read,
-                seen, bytes);
+    std::printf(
+        "sequential read        %8.3f s  (%ld records, %zu bytes of field text; best of %d)\n",
+        read, seen, bytes, kReadRuns);
     std::printf("IndexOnOne(sentname0)  %8.3f s  (%.3f s processor time; best of %d)\n", index.wall,
                 index.cpu, kIndexRuns);
     std::printf("read in key order      %8.3f s  (%.3f s processor time; %ld records)\n",
@@ -216,12 +228,17 @@ int main(int argc, char* argv[]) {
 
     // The peers, on the table as closed.
     double peerRead = 0;
-    double peerReadCpu = 0;
     long peerRecords = 0;
-    const std::string peer =
-        Run("/usr/bin/python3 " VELL3_BENCH_DIR "/dbfread_read.py '" + path + "'");
-    if (std::sscanf(peer.c_str(), "%lf %lf %ld", &peerRead, &peerReadCpu, &peerRecords) != 3) {
-        peerRead = 0;
+    for (int run = 0; run < kReadRuns; ++run) {
+        double took = 0;
+        double cpu = 0;
+        const std::string peer =
+            Run("/usr/bin/python3 " VELL3_BENCH_DIR "/dbfread_read.py '" + path + "'");
+        if (std::sscanf(peer.c_str(), "%lf %lf %ld", &took, &cpu, &peerRecords) != 3) {
+            peerRead = 0;
+            break;
+        }
+        peerRead = run == 0 ? took : std::min(peerRead, took);
     }
     const std::filesystem::path ours = folder / "bench_dump_ours.json";
     const std::filesystem::path theirs = folder / "bench_dump_dbfread.json";
@@ -233,8 +250,9 @@ int main(int argc, char* argv[]) {
     const bool same = !dumped.empty() && dumped == FileBytes(theirs);
 
     if (peerRead > 0) {
-        std::printf("dbfread reading every field %8.3f s  (%ld records): %.1f times the read\n",
-                    peerRead, peerRecords, peerRead / read);
+        std::printf("dbfread reading every field %8.3f s  (%ld records; best of %d): %.1f times "
+                    "the read\n",
+                    peerRead, peerRecords, kReadRuns, peerRead / read);
     } else {
         std::printf("dbfread reading every field: failed\n");
     }
