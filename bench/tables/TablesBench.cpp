@@ -3,9 +3,8 @@
 // table opened for reading only, as dbfread opens it), and
 // IndexOnOne on sentname0; then, beside their peers in the same run, the
 // read against dbfread reading every field (each the best of three), and
-// `vell3-cli dbf dump` against
-// a dbfread-to-JSON script, whole processes, whose output must be the same
-// to the byte. The index build and the key-order read also show the
+// `vell3-cli dbf dump` against a dbfread-to-JSON script, whole processes,
+// whose output must be the same to the byte. The index build and the key-order read also show the
 // process's peak resident memory beside the index file's size; "index" as
 // the third argument runs only the appends, the index and the key-order read
 // (for runs of a million rows, where the peers would take minutes).
