@@ -15,7 +15,8 @@ import dbf
 from dbfread import DBF
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
-from vell3_testing import TemporaryFolderTest, count_calls, killed_at, traced_env  # noqa: E402
+from vell3_testing import (TemporaryFolderTest, count_calls, kill_points, killed_at,  # noqa: E402
+                           traced_env)
 
 CLI = None
 SETTINGS = ("[YourAddress]\nLine1=Ambervale Supply Co\nCity=Portland\nState=OR\nZip=97201\n"
@@ -113,15 +114,14 @@ class PrintRunKilled(TemporaryFolderTest):
             counts = self.counted_calls(args_of)
             self.assertGreater(sum(counts.values()), 0)
             rows_seen = set()
-            for call, count in counts.items():
-                for n in range(1, count + 1):
-                    with self.subTest(what=what, call=call, n=n):
-                        work = os.path.join(self.dir.name, "work")
-                        shutil.rmtree(work, ignore_errors=True)
-                        shutil.copytree(self.original, work)
-                        done = self.run_cli(work, args_of(work, "run"), kill=(call, n))
-                        self.assertEqual(done.returncode, -signal.SIGKILL, done.stderr)
-                        rows_seen.add(self.check_after_kill(work, os.path.join(work, "run.pdf")))
+            for call, n in kill_points(counts):
+                with self.subTest(what=what, call=call, n=n):
+                    work = os.path.join(self.dir.name, "work")
+                    shutil.rmtree(work, ignore_errors=True)
+                    shutil.copytree(self.original, work)
+                    done = self.run_cli(work, args_of(work, "run"), kill=(call, n))
+                    self.assertEqual(done.returncode, -signal.SIGKILL, done.stderr)
+                    rows_seen.add(self.check_after_kill(work, os.path.join(work, "run.pdf")))
             # Kills landed before the run's rows and after some of them.
             self.assertIn(1, rows_seen, what)
             self.assertGreater(max(rows_seen), 1, what)

@@ -12,7 +12,8 @@ import sys
 import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
-from vell3_testing import TemporaryFolderTest, count_calls, killed_at, traced_env  # noqa: E402
+from vell3_testing import (TemporaryFolderTest, count_calls, kill_points, killed_at,  # noqa: E402
+                           traced_env)
 
 DRIVER = None
 CALLS = ("write", "pwrite64", "fdatasync", "fsync", "rename")
@@ -69,24 +70,23 @@ class JournalRunKilled(TemporaryFolderTest):
             self.assertEqual(counts["fdatasync"], STEPS + 1, case)
             self.assertEqual(counts["rename"], 1, case)
             on_paper_seen = set()
-            for call, count in counts.items():
-                for n in range(1, count + 1):
-                    with self.subTest(case=case, call=call, n=n):
-                        work = self.fresh("work", values)
-                        done = subprocess.run(
-                            [*killed_at(call, n), *self.driver(work, "journal", STEPS)],
-                            capture_output=True, env=traced_env())
-                        self.assertEqual(done.returncode, -signal.SIGKILL, done.stderr)
-                        on_paper = lines(os.path.join(work, "paper"))
-                        self.assertEqual(on_paper, order[:len(on_paper)])
-                        on_paper_seen.add(len(on_paper))
-                        after = subprocess.run(self.driver(work, "whole", 1, "after"),
-                                               capture_output=True)
-                        self.assertEqual(after.returncode, 0, after.stderr)
-                        (new,) = lines(os.path.join(work, "after"))
-                        self.assertNotIn(new, on_paper)
-                        self.assertIn(new, order)
-                        self.assertGreaterEqual(order.index(new), len(on_paper))
+            for call, n in kill_points(counts):
+                with self.subTest(case=case, call=call, n=n):
+                    work = self.fresh("work", values)
+                    done = subprocess.run(
+                        [*killed_at(call, n), *self.driver(work, "journal", STEPS)],
+                        capture_output=True, env=traced_env())
+                    self.assertEqual(done.returncode, -signal.SIGKILL, done.stderr)
+                    on_paper = lines(os.path.join(work, "paper"))
+                    self.assertEqual(on_paper, order[:len(on_paper)])
+                    on_paper_seen.add(len(on_paper))
+                    after = subprocess.run(self.driver(work, "whole", 1, "after"),
+                                           capture_output=True)
+                    self.assertEqual(after.returncode, 0, after.stderr)
+                    (new,) = lines(os.path.join(work, "after"))
+                    self.assertNotIn(new, on_paper)
+                    self.assertIn(new, order)
+                    self.assertGreaterEqual(order.index(new), len(on_paper))
             # Kills landed before the first number went on paper and after the last.
             self.assertIn(0, on_paper_seen, case)
             self.assertIn(STEPS, on_paper_seen, case)

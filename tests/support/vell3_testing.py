@@ -6,7 +6,8 @@
   `SETTINGS` text and reads values back from it.
 - `traced_env`, `killed_at` and `count_calls`: a program under strace, either
   killed at the Nth call of one system call (strace's fault injection) or run
-  whole while its calls are counted, so that a test can kill it at every one.
+  whole while its calls are counted, so that a test can kill it at every one
+  (`kill_points`).
 
 A script puts this folder on sys.path relative to its own file, so it still
 runs by hand as `python3 script.py ARGS`.
@@ -50,6 +51,14 @@ def count_calls(command, calls, trace_path, **kwargs):
                 if name in counts:
                     counts[name] += 1
     return done, counts
+
+
+def kill_points(counts):
+    """Each (call, n) of the counts `count_calls` returns: every moment to kill
+    a run of the same command at."""
+    for call, count in counts.items():
+        for n in range(1, count + 1):
+            yield call, n
 
 
 class TemporaryFolderTest(unittest.TestCase):

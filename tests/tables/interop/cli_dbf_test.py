@@ -13,7 +13,8 @@ from dbfread import DBF
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..",
                                 "support"))
-from vell3_testing import TemporaryFolderTest, count_calls, killed_at, traced_env  # noqa: E402
+from vell3_testing import (TemporaryFolderTest, count_calls, kill_points, killed_at,  # noqa: E402
+                           traced_env)
 
 CLI = None
 
@@ -256,24 +257,23 @@ class PackKilled(TemporaryFolderTest):
             self.assertEqual(pack_rows(os.path.join(counting, "t.dbf"), kind), packed)
             self.assertGreater(counts["rename"], 1)
             outcomes = set()
-            for call, count in counts.items():
-                for n in range(1, count + 1):
-                    with self.subTest(kind=kind, call=call, n=n):
-                        work = os.path.join(self.dir.name, "work")
-                        shutil.rmtree(work, ignore_errors=True)
-                        shutil.copytree(original, work)
-                        table = os.path.join(work, "t.dbf")
-                        done = subprocess.run([*killed_at(call, n), CLI, "dbf", "pack", table],
-                                              capture_output=True, env=traced_env())
-                        self.assertEqual(done.returncode, -signal.SIGKILL, done.stderr)
-                        # The next program to open it finishes or undoes the switch.
-                        opened = run("info", table)
-                        self.assertEqual(opened.returncode, 0, opened.stderr)
-                        rows = pack_rows(table, kind)
-                        self.assertIn(rows, (old, packed))
-                        outcomes.add(rows == packed)
-                        names = sorted(os.listdir(work))
-                        self.assertEqual(names, ["t.dbf", "t.dbt" if kind != "fp" else "t.fpt"])
+            for call, n in kill_points(counts):
+                with self.subTest(kind=kind, call=call, n=n):
+                    work = os.path.join(self.dir.name, "work")
+                    shutil.rmtree(work, ignore_errors=True)
+                    shutil.copytree(original, work)
+                    table = os.path.join(work, "t.dbf")
+                    done = subprocess.run([*killed_at(call, n), CLI, "dbf", "pack", table],
+                                          capture_output=True, env=traced_env())
+                    self.assertEqual(done.returncode, -signal.SIGKILL, done.stderr)
+                    # The next program to open it finishes or undoes the switch.
+                    opened = run("info", table)
+                    self.assertEqual(opened.returncode, 0, opened.stderr)
+                    rows = pack_rows(table, kind)
+                    self.assertIn(rows, (old, packed))
+                    outcomes.add(rows == packed)
+                    names = sorted(os.listdir(work))
+                    self.assertEqual(names, ["t.dbf", "t.dbt" if kind != "fp" else "t.fpt"])
             self.assertEqual(outcomes, {False, True}, "kills before and after the switch")
 
 
@@ -331,28 +331,27 @@ class ImportKilled(TemporaryFolderTest):
         counts = self.counted_calls()
         self.assertGreater(counts["pwrite64"], 3)
         seen = set()
-        for call, count in counts.items():
-            for n in range(1, count + 1):
-                with self.subTest(call=call, n=n):
-                    work = os.path.join(self.dir.name, "work")
-                    shutil.rmtree(work, ignore_errors=True)
-                    shutil.copytree(self.original, work)
-                    table = os.path.join(work, "t.dbf")
-                    done = self.import_into(table, *killed_at(call, n))
-                    self.assertEqual(done.returncode, -signal.SIGKILL, done.stderr)
-                    rows = self.rows(table)
-                    kept = len(rows) - 1
-                    self.assertEqual(rows, self.expected(kept))
-                    seen.add(kept)
-                    # The next import appends behind what the killed one left.
-                    done = self.import_into(table)
-                    self.assertEqual(done.returncode, 0, done.stderr)
-                    self.assertEqual(self.rows(table), self.expected(kept) + self.expected(
-                        self.LINES)[1:])
-                    read = DBF(table, encoding="cp437", load=True)
-                    self.assertEqual(len(read.records), 1 + kept + self.LINES)
-                    self.assertEqual(read.records[-1]["ADDRESS"].rstrip("\x00"),
-                                     "Name %d\r\n" % (self.LINES - 1))
+        for call, n in kill_points(counts):
+            with self.subTest(call=call, n=n):
+                work = os.path.join(self.dir.name, "work")
+                shutil.rmtree(work, ignore_errors=True)
+                shutil.copytree(self.original, work)
+                table = os.path.join(work, "t.dbf")
+                done = self.import_into(table, *killed_at(call, n))
+                self.assertEqual(done.returncode, -signal.SIGKILL, done.stderr)
+                rows = self.rows(table)
+                kept = len(rows) - 1
+                self.assertEqual(rows, self.expected(kept))
+                seen.add(kept)
+                # The next import appends behind what the killed one left.
+                done = self.import_into(table)
+                self.assertEqual(done.returncode, 0, done.stderr)
+                self.assertEqual(self.rows(table), self.expected(kept) + self.expected(
+                    self.LINES)[1:])
+                read = DBF(table, encoding="cp437", load=True)
+                self.assertEqual(len(read.records), 1 + kept + self.LINES)
+                self.assertEqual(read.records[-1]["ADDRESS"].rstrip("\x00"),
+                                 "Name %d\r\n" % (self.LINES - 1))
         self.assertGreater(len(seen), 2, "kills before, between and after the batches")
 
 
