@@ -7,10 +7,12 @@ import os
 import re
 import subprocess
 import sys
-import tempfile
 import unittest
 
 from dbfread import DBF
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from vell3_testing import SettingsFolderTest  # noqa: E402
 
 CLI = None
 GS = "\x1d"
@@ -85,30 +87,12 @@ def symbols_in_pgm(path, min_bars=40, min_rows=None):
     return sorted(found, key=lambda s: s[0][0])
 
 
-class ImpbCommands(unittest.TestCase):
-    def setUp(self):
-        self.dir = tempfile.TemporaryDirectory()
-        self.write_settings(BARCODE_MODE)
-
-    def tearDown(self):
-        self.dir.cleanup()
-
-    def path(self, *names):
-        return os.path.join(self.dir.name, *names)
-
-    def write_settings(self, text):
-        with open(self.path("vell3.ini"), "w", encoding="utf-8") as out:
-            out.write(text)
+class ImpbCommands(SettingsFolderTest):
+    SETTINGS = BARCODE_MODE
 
     def settings_text(self):
         with open(self.path("vell3.ini"), encoding="utf-8") as settings:
             return settings.read()
-
-    def settings_value(self, key):
-        for line in self.settings_text().splitlines():
-            if line.startswith(key + "="):
-                return line[len(key) + 1:]
-        return None
 
     def cli(self, *args):
         return Result(subprocess.run(

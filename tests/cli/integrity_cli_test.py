@@ -8,11 +8,13 @@ import resource
 import struct
 import subprocess
 import sys
-import tempfile
 import unittest
 
 import dbf
 from dbfread import DBF
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from vell3_testing import SettingsFolderTest  # noqa: E402
 
 CLI = None
 SETTINGS = ("[YourAddress]\nLine1=Ambervale Supply Co\nCity=Portland\nState=OR\nZip=97201\n"
@@ -25,17 +27,8 @@ def file_size_limit(limit):
     return lambda: resource.setrlimit(resource.RLIMIT_FSIZE, (limit, resource.RLIM_INFINITY))
 
 
-class UnderTheFileSizeLimit(unittest.TestCase):
-    def setUp(self):
-        self.dir = tempfile.TemporaryDirectory()
-        with open(self.path("vell3.ini"), "w", encoding="utf-8") as out:
-            out.write(SETTINGS)
-
-    def tearDown(self):
-        self.dir.cleanup()
-
-    def path(self, *names):
-        return os.path.join(self.dir.name, *names)
+class UnderTheFileSizeLimit(SettingsFolderTest):
+    SETTINGS = SETTINGS
 
     def cli(self, *args, limit=None):
         return subprocess.run(
@@ -47,11 +40,7 @@ class UnderTheFileSizeLimit(unittest.TestCase):
         return self.path("Reports", "report3.dbf")
 
     def serial(self):
-        with open(self.path("vell3.ini"), encoding="utf-8") as settings:
-            for line in settings.read().splitlines():
-                if line.startswith("SerialNum="):
-                    return line[len("SerialNum="):]
-        return None
+        return self.settings_value("SerialNum")
 
     def dbfread_count(self):
         table = DBF(self.log(), encoding="cp437", char_decode_errors="strict", load=True)

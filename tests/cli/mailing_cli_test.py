@@ -5,10 +5,12 @@ import os
 import shutil
 import subprocess
 import sys
-import tempfile
 import unittest
 
 from dbfread import DBF
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from vell3_testing import SettingsFolderTest  # noqa: E402
 
 CLI = None
 SETTINGS = ("[YourAddress]\nLine1=Ambervale Supply Co\nCity=Portland\nState=OR\nZip=97201\n"
@@ -29,27 +31,8 @@ class Result:
         self.stderr = done.stderr.decode("utf-8")
 
 
-class MailingCommands(unittest.TestCase):
-    def setUp(self):
-        self.dir = tempfile.TemporaryDirectory()
-        self.write_settings(SETTINGS)
-
-    def tearDown(self):
-        self.dir.cleanup()
-
-    def path(self, *names):
-        return os.path.join(self.dir.name, *names)
-
-    def write_settings(self, text, name="vell3.ini"):
-        with open(self.path(name), "w", encoding="utf-8") as out:
-            out.write(text)
-
-    def settings_value(self, key, name="vell3.ini"):
-        with open(self.path(name), encoding="utf-8") as settings:
-            for line in settings.read().splitlines():
-                if line.startswith(key + "="):
-                    return line[len(key) + 1:]
-        return None
+class MailingCommands(SettingsFolderTest):
+    SETTINGS = SETTINGS
 
     def cli(self, *args, settings="vell3.ini"):
         return Result(subprocess.run(

@@ -4,11 +4,13 @@ in the settings file. Usage: massprint_cli_test.py VELL3_CLI"""
 import os
 import subprocess
 import sys
-import tempfile
 import unittest
 
 import dbf
 from dbfread import DBF
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from vell3_testing import SettingsFolderTest  # noqa: E402
 
 CLI = None
 SETTINGS = ("[YourAddress]\nLine1=Ambervale Supply Co\nCity=Portland\nState=OR\nZip=97201\n"
@@ -27,17 +29,8 @@ def grouped(serial):
     return " ".join(number[i:i + 4] for i in range(0, 20, 4))
 
 
-class MassPrint(unittest.TestCase):
-    def setUp(self):
-        self.dir = tempfile.TemporaryDirectory()
-        with open(self.path("vell3.ini"), "w", encoding="utf-8") as out:
-            out.write(SETTINGS)
-
-    def tearDown(self):
-        self.dir.cleanup()
-
-    def path(self, *names):
-        return os.path.join(self.dir.name, *names)
+class MassPrint(SettingsFolderTest):
+    SETTINGS = SETTINGS
 
     def make(self, name, kind="db3", fields="address M; city C(20); state C(4); zip C(10)",
              rows=PEOPLE, deleted=()):
@@ -56,11 +49,7 @@ class MassPrint(unittest.TestCase):
         return done.returncode, done.stdout.decode(), done.stderr.decode()
 
     def serial(self):
-        with open(self.path("vell3.ini"), encoding="utf-8") as settings:
-            for line in settings.read().splitlines():
-                if line.startswith("SerialNum="):
-                    return line[len("SerialNum="):]
-        return None
+        return self.settings_value("SerialNum")
 
     def rows(self):
         return list(DBF(self.path("Reports", "report3.dbf"), encoding="cp437"))

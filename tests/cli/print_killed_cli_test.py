@@ -9,11 +9,14 @@ import shutil
 import signal
 import subprocess
 import sys
-import tempfile
 import unittest
 
 import dbf
 from dbfread import DBF
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from vell3_testing import (TemporaryFolderTest, count_calls, kill_points, killed_at,  # noqa: E402
+                           traced_env)
 
 CLI = None
 SETTINGS = ("[YourAddress]\nLine1=Ambervale Supply Co\nCity=Portland\nState=OR\nZip=97201\n"
@@ -26,21 +29,14 @@ PEOPLE = [
 CALLS = ("write", "pwrite64", "fsync", "fdatasync", "rename", "ftruncate")
 
 
-def traced_env():
-    # The leak checker of a sanitizer build cannot run under a tracer.
-    env = dict(os.environ)
-    env["ASAN_OPTIONS"] = ":".join(filter(None, (env.get("ASAN_OPTIONS"), "detect_leaks=0")))
-    return env
-
-
 def serial_of(grouped):
     digits = grouped.replace(" ", "")
     return digits[11:19]
 
 
-class PrintRunKilled(unittest.TestCase):
+class PrintRunKilled(TemporaryFolderTest):
     def setUp(self):
-        self.dir = tempfile.TemporaryDirectory()
+        super().setUp()
         self.original = os.path.join(self.dir.name, "original")
         os.makedirs(self.original)
         with open(os.path.join(self.original, "vell3.ini"), "w", encoding="utf-8") as out:
@@ -55,9 +51,6 @@ class PrintRunKilled(unittest.TestCase):
         # One mailer printed and logged before, so that the log exists.
         self.assertEqual(self.run_cli(self.original, self.print_args(self.original, "before"))
                          .returncode, 0)
-
-    def tearDown(self):
-        self.dir.cleanup()
 
     @staticmethod
     def print_args(folder, name):
@@ -76,27 +69,16 @@ class PrintRunKilled(unittest.TestCase):
     def run_cli(self, folder, args, kill=None):
         if kill is None:
             return subprocess.run(self.command(folder, args), capture_output=True)
-        call, n = kill
-        return subprocess.run(
-            ["strace", "-f", "-qq", "-o", "/dev/null", "-e", "trace=" + call, "-e",
-             "inject=%s:signal=KILL:when=%d" % (call, n), *self.command(folder, args)],
-            capture_output=True, env=traced_env())
+        return subprocess.run([*killed_at(*kill), *self.command(folder, args)],
+                              capture_output=True, env=traced_env())
 
     def counted_calls(self, args_of):
         folder = os.path.join(self.dir.name, "counting")
         shutil.rmtree(folder, ignore_errors=True)
         shutil.copytree(self.original, folder)
-        trace = os.path.join(self.dir.name, "trace")
-        done = subprocess.run(["strace", "-f", "-qq", "-o", trace, "-e",
-                               "trace=" + ",".join(CALLS), *self.command(folder, args_of(folder, "run"))],
-                              capture_output=True, env=traced_env())
+        done, counts = count_calls(self.command(folder, args_of(folder, "run")), CALLS,
+                                   os.path.join(self.dir.name, "trace"))
         self.assertEqual(done.returncode, 0, done.stderr)
-        counts = dict.fromkeys(CALLS, 0)
-        with open(trace) as f:
-            for line in f:
-                name = line.split(None, 1)[1].split("(", 1)[0]
-                if name in counts:
-                    counts[name] += 1
         return counts
 
     @staticmethod
@@ -132,15 +114,14 @@ class PrintRunKilled(unittest.TestCase):
             counts = self.counted_calls(args_of)
             self.assertGreater(sum(counts.values()), 0)
             rows_seen = set()
-            for call, count in counts.items():
-                for n in range(1, count + 1):
-                    with self.subTest(what=what, call=call, n=n):
-                        work = os.path.join(self.dir.name, "work")
-                        shutil.rmtree(work, ignore_errors=True)
-                        shutil.copytree(self.original, work)
-                        done = self.run_cli(work, args_of(work, "run"), kill=(call, n))
-                        self.assertEqual(done.returncode, -signal.SIGKILL, done.stderr)
-                        rows_seen.add(self.check_after_kill(work, os.path.join(work, "run.pdf")))
+            for call, n in kill_points(counts):
+                with self.subTest(what=what, call=call, n=n):
+                    work = os.path.join(self.dir.name, "work")
+                    shutil.rmtree(work, ignore_errors=True)
+                    shutil.copytree(self.original, work)
+                    done = self.run_cli(work, args_of(work, "run"), kill=(call, n))
+                    self.assertEqual(done.returncode, -signal.SIGKILL, done.stderr)
+                    rows_seen.add(self.check_after_kill(work, os.path.join(work, "run.pdf")))
             # Kills landed before the run's rows and after some of them.
             self.assertIn(1, rows_seen, what)
             self.assertGreater(max(rows_seen), 1, what)

@@ -8,8 +8,10 @@ Usage: sequence_journal_cli_test.py VELL3_CLI"""
 import os
 import subprocess
 import sys
-import tempfile
 import unittest
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from vell3_testing import SettingsFolderTest  # noqa: E402
 
 CLI = None
 SETTINGS = ("[YourAddress]\nLine1=Ambervale Supply Co\nCity=Portland\nState=OR\nZip=97201\n"
@@ -20,28 +22,15 @@ PRINTS = 6
 SAVES = 6
 
 
-class ProgramsAtOnce(unittest.TestCase):
-    def setUp(self):
-        self.dir = tempfile.TemporaryDirectory()
-        with open(self.path("vell3.ini"), "w", encoding="utf-8") as out:
-            out.write(SETTINGS)
-
-    def tearDown(self):
-        self.dir.cleanup()
-
-    def path(self, *names):
-        return os.path.join(self.dir.name, *names)
+class ProgramsAtOnce(SettingsFolderTest):
+    SETTINGS = SETTINGS
 
     def command(self, *args):
         return [CLI, "--program-folder", self.dir.name, "--settings", self.path("vell3.ini"),
                 *args]
 
     def saved_serial(self):
-        with open(self.path("vell3.ini"), encoding="utf-8") as settings:
-            for line in settings.read().splitlines():
-                if line.startswith("SerialNum="):
-                    return line.split("=", 1)[1]
-        return None
+        return self.settings_value("SerialNum")
 
     def test_no_serial_twice_and_the_file_holds_the_last(self):
         # Each print and save loop runs as a shell of its own, so that its

@@ -9,11 +9,13 @@ import os
 import shutil
 import subprocess
 import sys
-import tempfile
 import time
 import unittest
 
 from dbfread import DBF
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from vell3_testing import SettingsFolderTest  # noqa: E402
 
 CLI = None
 OUT = None
@@ -52,17 +54,8 @@ def queue():
     return answer.strip().split(":")[-1].strip()
 
 
-class CupsPrint(unittest.TestCase):
-    def setUp(self):
-        self.dir = tempfile.TemporaryDirectory()
-        with open(self.path("vell3.ini"), "w", encoding="utf-8") as out:
-            out.write(SETTINGS)
-
-    def tearDown(self):
-        self.dir.cleanup()
-
-    def path(self, *names):
-        return os.path.join(self.dir.name, *names)
+class CupsPrint(SettingsFolderTest):
+    SETTINGS = SETTINGS
 
     def symbols_in_band(self, pdf, top, height):
         png = self.path("band-%d" % top)

@@ -9,8 +9,11 @@ import shutil
 import signal
 import subprocess
 import sys
-import tempfile
 import unittest
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from vell3_testing import (TemporaryFolderTest, count_calls, kill_points, killed_at,  # noqa: E402
+                           traced_env)
 
 DRIVER = None
 CALLS = ("write", "pwrite64", "fdatasync", "fsync", "rename")
@@ -22,13 +25,6 @@ CASES = {
 }
 
 
-def traced_env():
-    # The leak checker of a sanitizer build cannot run under a tracer.
-    env = dict(os.environ)
-    env["ASAN_OPTIONS"] = ":".join(filter(None, (env.get("ASAN_OPTIONS"), "detect_leaks=0")))
-    return env
-
-
 def lines(path):
     if not os.path.exists(path):
         return []
@@ -36,13 +32,7 @@ def lines(path):
         return f.read().split()
 
 
-class JournalRunKilled(unittest.TestCase):
-    def setUp(self):
-        self.dir = tempfile.TemporaryDirectory()
-
-    def tearDown(self):
-        self.dir.cleanup()
-
+class JournalRunKilled(TemporaryFolderTest):
     def fresh(self, name, values):
         folder = os.path.join(self.dir.name, name)
         shutil.rmtree(folder, ignore_errors=True)
@@ -65,17 +55,9 @@ class JournalRunKilled(unittest.TestCase):
 
     def counted_calls(self, values):
         folder = self.fresh("counting", values)
-        trace = os.path.join(self.dir.name, "trace")
-        done = subprocess.run(["strace", "-f", "-qq", "-o", trace, "-e",
-                               "trace=" + ",".join(CALLS), *self.driver(folder, "journal", STEPS)],
-                              capture_output=True, env=traced_env())
+        done, counts = count_calls(self.driver(folder, "journal", STEPS), CALLS,
+                                   self.path("trace"))
         self.assertEqual(done.returncode, 0, done.stderr)
-        counts = dict.fromkeys(CALLS, 0)
-        with open(trace) as f:
-            for line in f:
-                name = line.split(None, 1)[1].split("(", 1)[0]
-                if name in counts:
-                    counts[name] += 1
         return counts
 
     @unittest.skipIf(shutil.which("strace") is None, "strace is not installed")
@@ -88,26 +70,23 @@ class JournalRunKilled(unittest.TestCase):
             self.assertEqual(counts["fdatasync"], STEPS + 1, case)
             self.assertEqual(counts["rename"], 1, case)
             on_paper_seen = set()
-            for call, count in counts.items():
-                for n in range(1, count + 1):
-                    with self.subTest(case=case, call=call, n=n):
-                        work = self.fresh("work", values)
-                        done = subprocess.run(
-                            ["strace", "-f", "-qq", "-o", "/dev/null", "-e", "trace=" + call,
-                             "-e", "inject=%s:signal=KILL:when=%d" % (call, n),
-                             *self.driver(work, "journal", STEPS)],
-                            capture_output=True, env=traced_env())
-                        self.assertEqual(done.returncode, -signal.SIGKILL, done.stderr)
-                        on_paper = lines(os.path.join(work, "paper"))
-                        self.assertEqual(on_paper, order[:len(on_paper)])
-                        on_paper_seen.add(len(on_paper))
-                        after = subprocess.run(self.driver(work, "whole", 1, "after"),
-                                               capture_output=True)
-                        self.assertEqual(after.returncode, 0, after.stderr)
-                        (new,) = lines(os.path.join(work, "after"))
-                        self.assertNotIn(new, on_paper)
-                        self.assertIn(new, order)
-                        self.assertGreaterEqual(order.index(new), len(on_paper))
+            for call, n in kill_points(counts):
+                with self.subTest(case=case, call=call, n=n):
+                    work = self.fresh("work", values)
+                    done = subprocess.run(
+                        [*killed_at(call, n), *self.driver(work, "journal", STEPS)],
+                        capture_output=True, env=traced_env())
+                    self.assertEqual(done.returncode, -signal.SIGKILL, done.stderr)
+                    on_paper = lines(os.path.join(work, "paper"))
+                    self.assertEqual(on_paper, order[:len(on_paper)])
+                    on_paper_seen.add(len(on_paper))
+                    after = subprocess.run(self.driver(work, "whole", 1, "after"),
+                                           capture_output=True)
+                    self.assertEqual(after.returncode, 0, after.stderr)
+                    (new,) = lines(os.path.join(work, "after"))
+                    self.assertNotIn(new, on_paper)
+                    self.assertIn(new, order)
+                    self.assertGreaterEqual(order.index(new), len(on_paper))
             # Kills landed before the first number went on paper and after the last.
             self.assertIn(0, on_paper_seen, case)
             self.assertIn(STEPS, on_paper_seen, case)

@@ -7,11 +7,13 @@ import shutil
 import signal
 import subprocess
 import sys
-import tempfile
 import unittest
 import zlib
 
 import dbf
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from vell3_testing import TemporaryFolderTest, killed_at, traced_env  # noqa: E402
 
 CLI = None
 
@@ -47,16 +49,13 @@ def grouped(serial):
     return " ".join(digits[i:i + 4] for i in range(0, 20, 4))
 
 
-class ReportCommand(unittest.TestCase):
+class ReportCommand(TemporaryFolderTest):
     def setUp(self):
-        self.dir = tempfile.TemporaryDirectory()
+        super().setUp()
         self.folder = os.path.join(self.dir.name, "program")
         os.makedirs(os.path.join(self.folder, "Reports"))
         shutil.copy(os.path.join(os.path.dirname(CLI), "Vell3.rav"), self.folder)
         self.log = os.path.join(self.folder, "Reports", "report3.dbf")
-
-    def tearDown(self):
-        self.dir.cleanup()
 
     def write_log(self, mailers):
         table = dbf.Table(self.log, LOG_FIELDS, dbf_type="db3", codepage="cp437")
@@ -208,12 +207,8 @@ class ReportCommand(unittest.TestCase):
                    os.path.join(self.dir.name, "vell3.ini"), "report", "short", "--pdf", out]
         env = dict(os.environ)
         if kill_at is not None:
-            # The leak checker of a sanitizer build cannot run under a tracer.
-            env["ASAN_OPTIONS"] = ":".join(filter(None, (env.get("ASAN_OPTIONS"),
-                                                         "detect_leaks=0")))
-            call, n = kill_at
-            command = ["strace", "-f", "-qq", "-o", "/dev/null", "-e", "trace=" + call,
-                       "-e", "inject=%s:signal=KILL:when=%d" % (call, n)] + command
+            env = traced_env(env)
+            command = killed_at(*kill_at) + command
         return subprocess.Popen(command, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
                                 text=True, preexec_fn=limited, env=env)
 

@@ -6,11 +6,15 @@ import shutil
 import signal
 import subprocess
 import sys
-import tempfile
 import unittest
 
 import dbf
 from dbfread import DBF
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..",
+                                "support"))
+from vell3_testing import (TemporaryFolderTest, count_calls, kill_points, killed_at,  # noqa: E402
+                           traced_env)
 
 CLI = None
 
@@ -40,17 +44,11 @@ def make_table(path):
     table.close()
 
 
-class DbfCommand(unittest.TestCase):
+class DbfCommand(TemporaryFolderTest):
     def setUp(self):
-        self.dir = tempfile.TemporaryDirectory()
+        super().setUp()
         self.table = os.path.join(self.dir.name, "t.dbf")
         make_table(self.table)
-
-    def tearDown(self):
-        self.dir.cleanup()
-
-    def path(self, name):
-        return os.path.join(self.dir.name, name)
 
     def test_info(self):
         result = run("info", self.table)
@@ -230,7 +228,7 @@ def pack_rows(path, kind):
     return sorted(rows)
 
 
-class PackKilled(unittest.TestCase):
+class PackKilled(TemporaryFolderTest):
     """`vell3-cli dbf pack` killed at each write, flush, rename and removal it
     makes (strace's fault injection): the next program to open the table
     finds the whole old table or the whole packed one, every memo its own
@@ -238,32 +236,10 @@ class PackKilled(unittest.TestCase):
 
     CALLS = ("pwrite64", "fsync", "rename", "unlink")
 
-    @staticmethod
-    def traced_env():
-        # The leak checker of a sanitizer build cannot run under a tracer.
-        env = dict(os.environ)
-        env["ASAN_OPTIONS"] = ":".join(filter(None, (env.get("ASAN_OPTIONS"), "detect_leaks=0")))
-        return env
-
-    def setUp(self):
-        self.dir = tempfile.TemporaryDirectory()
-
-    def tearDown(self):
-        self.dir.cleanup()
-
     def counted_calls(self, folder):
-        trace = os.path.join(self.dir.name, "trace")
-        done = subprocess.run(["strace", "-f", "-qq", "-o", trace, "-e",
-                               "trace=" + ",".join(self.CALLS), CLI, "dbf", "pack",
-                               os.path.join(folder, "t.dbf")], capture_output=True,
-                              env=self.traced_env())
+        done, counts = count_calls([CLI, "dbf", "pack", os.path.join(folder, "t.dbf")],
+                                   self.CALLS, self.path("trace"))
         self.assertEqual(done.returncode, 0, done.stderr)
-        counts = dict.fromkeys(self.CALLS, 0)
-        with open(trace) as f:
-            for line in f:
-                call = line.split(None, 1)[1].split("(", 1)[0]
-                if call in counts:
-                    counts[call] += 1
         return counts
 
     @unittest.skipIf(shutil.which("strace") is None, "strace is not installed")
@@ -281,31 +257,27 @@ class PackKilled(unittest.TestCase):
             self.assertEqual(pack_rows(os.path.join(counting, "t.dbf"), kind), packed)
             self.assertGreater(counts["rename"], 1)
             outcomes = set()
-            for call, count in counts.items():
-                for n in range(1, count + 1):
-                    with self.subTest(kind=kind, call=call, n=n):
-                        work = os.path.join(self.dir.name, "work")
-                        shutil.rmtree(work, ignore_errors=True)
-                        shutil.copytree(original, work)
-                        table = os.path.join(work, "t.dbf")
-                        done = subprocess.run(
-                            ["strace", "-f", "-qq", "-o", "/dev/null", "-e", "trace=" + call,
-                             "-e", "inject=%s:signal=KILL:when=%d" % (call, n),
-                             CLI, "dbf", "pack", table], capture_output=True,
-                            env=self.traced_env())
-                        self.assertEqual(done.returncode, -signal.SIGKILL, done.stderr)
-                        # The next program to open it finishes or undoes the switch.
-                        opened = run("info", table)
-                        self.assertEqual(opened.returncode, 0, opened.stderr)
-                        rows = pack_rows(table, kind)
-                        self.assertIn(rows, (old, packed))
-                        outcomes.add(rows == packed)
-                        names = sorted(os.listdir(work))
-                        self.assertEqual(names, ["t.dbf", "t.dbt" if kind != "fp" else "t.fpt"])
+            for call, n in kill_points(counts):
+                with self.subTest(kind=kind, call=call, n=n):
+                    work = os.path.join(self.dir.name, "work")
+                    shutil.rmtree(work, ignore_errors=True)
+                    shutil.copytree(original, work)
+                    table = os.path.join(work, "t.dbf")
+                    done = subprocess.run([*killed_at(call, n), CLI, "dbf", "pack", table],
+                                          capture_output=True, env=traced_env())
+                    self.assertEqual(done.returncode, -signal.SIGKILL, done.stderr)
+                    # The next program to open it finishes or undoes the switch.
+                    opened = run("info", table)
+                    self.assertEqual(opened.returncode, 0, opened.stderr)
+                    rows = pack_rows(table, kind)
+                    self.assertIn(rows, (old, packed))
+                    outcomes.add(rows == packed)
+                    names = sorted(os.listdir(work))
+                    self.assertEqual(names, ["t.dbf", "t.dbt" if kind != "fp" else "t.fpt"])
             self.assertEqual(outcomes, {False, True}, "kills before and after the switch")
 
 
-class ImportKilled(unittest.TestCase):
+class ImportKilled(TemporaryFolderTest):
     """`vell3-cli import --append` killed at each write and flush it makes:
     the table holds its old records and then the first lines of the file,
     in order, each record whole with its own memo, and the next import
@@ -315,7 +287,7 @@ class ImportKilled(unittest.TestCase):
     LINES = 600  # more than two batches
 
     def setUp(self):
-        self.dir = tempfile.TemporaryDirectory()
+        super().setUp()
         self.text = os.path.join(self.dir.name, "list.txt")
         with open(self.text, "w") as f:
             for n in range(self.LINES):
@@ -329,12 +301,12 @@ class ImportKilled(unittest.TestCase):
                               capture_output=True)
         self.assertEqual(done.returncode, 0, done.stderr)
 
-    def tearDown(self):
-        self.dir.cleanup()
+    def import_command(self, table):
+        return [CLI, "import", self.text, table, "--append"]
 
     def import_into(self, table, *strace):
-        return subprocess.run([*strace, CLI, "import", self.text, table, "--append"],
-                              capture_output=True, env=PackKilled.traced_env())
+        return subprocess.run([*strace, *self.import_command(table)], capture_output=True,
+                              env=traced_env())
 
     def rows(self, table):
         dumped = run("dump", table)
@@ -348,17 +320,10 @@ class ImportKilled(unittest.TestCase):
     def counted_calls(self):
         work = os.path.join(self.dir.name, "counting")
         shutil.copytree(self.original, work)
-        trace = os.path.join(self.dir.name, "trace")
-        done = self.import_into(os.path.join(work, "t.dbf"), "strace", "-f", "-qq", "-o", trace,
-                                "-e", "trace=" + ",".join(self.CALLS))
+        done, counts = count_calls(self.import_command(os.path.join(work, "t.dbf")),
+                                   self.CALLS, os.path.join(self.dir.name, "trace"))
         self.assertEqual(done.returncode, 0, done.stderr)
         self.assertEqual(self.rows(os.path.join(work, "t.dbf")), self.expected(self.LINES))
-        counts = dict.fromkeys(self.CALLS, 0)
-        with open(trace) as f:
-            for line in f:
-                call = line.split(None, 1)[1].split("(", 1)[0]
-                if call in counts:
-                    counts[call] += 1
         return counts
 
     @unittest.skipIf(shutil.which("strace") is None, "strace is not installed")
@@ -366,30 +331,27 @@ class ImportKilled(unittest.TestCase):
         counts = self.counted_calls()
         self.assertGreater(counts["pwrite64"], 3)
         seen = set()
-        for call, count in counts.items():
-            for n in range(1, count + 1):
-                with self.subTest(call=call, n=n):
-                    work = os.path.join(self.dir.name, "work")
-                    shutil.rmtree(work, ignore_errors=True)
-                    shutil.copytree(self.original, work)
-                    table = os.path.join(work, "t.dbf")
-                    done = self.import_into(table, "strace", "-f", "-qq", "-o", "/dev/null", "-e",
-                                            "trace=" + call, "-e",
-                                            "inject=%s:signal=KILL:when=%d" % (call, n))
-                    self.assertEqual(done.returncode, -signal.SIGKILL, done.stderr)
-                    rows = self.rows(table)
-                    kept = len(rows) - 1
-                    self.assertEqual(rows, self.expected(kept))
-                    seen.add(kept)
-                    # The next import appends behind what the killed one left.
-                    done = self.import_into(table)
-                    self.assertEqual(done.returncode, 0, done.stderr)
-                    self.assertEqual(self.rows(table), self.expected(kept) + self.expected(
-                        self.LINES)[1:])
-                    read = DBF(table, encoding="cp437", load=True)
-                    self.assertEqual(len(read.records), 1 + kept + self.LINES)
-                    self.assertEqual(read.records[-1]["ADDRESS"].rstrip("\x00"),
-                                     "Name %d\r\n" % (self.LINES - 1))
+        for call, n in kill_points(counts):
+            with self.subTest(call=call, n=n):
+                work = os.path.join(self.dir.name, "work")
+                shutil.rmtree(work, ignore_errors=True)
+                shutil.copytree(self.original, work)
+                table = os.path.join(work, "t.dbf")
+                done = self.import_into(table, *killed_at(call, n))
+                self.assertEqual(done.returncode, -signal.SIGKILL, done.stderr)
+                rows = self.rows(table)
+                kept = len(rows) - 1
+                self.assertEqual(rows, self.expected(kept))
+                seen.add(kept)
+                # The next import appends behind what the killed one left.
+                done = self.import_into(table)
+                self.assertEqual(done.returncode, 0, done.stderr)
+                self.assertEqual(self.rows(table), self.expected(kept) + self.expected(
+                    self.LINES)[1:])
+                read = DBF(table, encoding="cp437", load=True)
+                self.assertEqual(len(read.records), 1 + kept + self.LINES)
+                self.assertEqual(read.records[-1]["ADDRESS"].rstrip("\x00"),
+                                 "Name %d\r\n" % (self.LINES - 1))
         self.assertGreater(len(seen), 2, "kills before, between and after the batches")
 
 
