@@ -5,6 +5,7 @@
 // The process's peak memory after the import shows whether the import holds
 // the file in memory. Usage: addresses_bench [FOLDER] [RECORDS]
 
+#include "BenchTiming.h"
 #include "NameAddressExport.h"
 #include "NameAddressImport.h"
 
@@ -26,19 +27,7 @@
 namespace {
 
 using namespace vell3::addresses;
-using Clock = std::chrono::steady_clock;
-
-double Seconds(Clock::time_point since) {
-    return std::chrono::duration<double>(Clock::now() - since).count();
-}
-
-// The processor time of this process (user and system), which a machine
-// busy with other work inflates less than the wall clock.
-double CpuSeconds() {
-    timespec now{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
-}
+using namespace vell3::bench;
 
 void WriteTextFile(const std::string& path, long records) {
     std::ofstream out(path, std::ios::binary);
@@ -47,21 +36,6 @@ void WriteTextFile(const std::string& path, long records) {
         out << "\"Recipient " << n << "\",\"Attn: Accounts Payable\",\"" << n
             << " Main Street, Suite 5\",\"\",\"Springfield\",\"IL\",\"62701-1234\"\r\n";
     }
-}
-
-std::string Run(const std::string& command) {
-    std::string out;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) {
-        return {};
-    }
-    std::array<char, 256> buffer{};
-    size_t n = 0;
-    while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) {
-        out.append(buffer.data(), n);
-    }
-    pclose(pipe);
-    return out;
 }
 
 } // namespace
@@ -78,22 +52,23 @@ int main(int argc, char* argv[]) {
     WriteTextFile(text, records);
 
     auto start = Clock::now();
-    double cpu = CpuSeconds();
+    double cpu = ProcessCpuSeconds();
     const ImportResult imported = NameAddressImport(text).Into(table, ImportTarget::Create);
     const double importSeconds = Seconds(start);
-    const double importCpu = CpuSeconds() - cpu;
+    const double importCpu = ProcessCpuSeconds() - cpu;
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     const long peakKb = usage.ru_maxrss;
 
     start = Clock::now();
-    cpu = CpuSeconds();
+    cpu = ProcessCpuSeconds();
     const ExportResult exported = NameAddressExport(table).WriteTo((folder / "back.txt").string());
     const double exportSeconds = Seconds(start);
-    const double exportCpu = CpuSeconds() - cpu;
+    const double exportCpu = ProcessCpuSeconds() - cpu;
 
-    const std::string python = Run("/usr/bin/python3 " VELL3_BENCH_DIR "/dbf_append.py '" + text +
-                                   "' '" + (folder / "python.dbf").string() + "'");
+    const std::string python =
+        CommandOutput("/usr/bin/python3 " VELL3_BENCH_DIR "/dbf_append.py '" + text + "' '" +
+                      (folder / "python.dbf").string() + "'");
     double pythonSeconds = 0;
     double pythonCpu = 0;
     if (std::sscanf(python.c_str(), "%lf %lf", &pythonSeconds, &pythonCpu) != 2) {

@@ -4,6 +4,7 @@
 // files are timed first for comparison.
 
 #include "AddressText.h"
+#include "BenchTiming.h"
 #include "LogTable.h"
 #include "MailerSequence.h"
 #include "PdfRunPage.h"
@@ -24,6 +25,8 @@
 
 namespace {
 
+using vell3::bench::Seconds;
+
 constexpr int kMailers = 1000;
 constexpr int kDpi = 600;
 
@@ -42,10 +45,6 @@ vell3::mailing::MailerEntry SampleEntry(int i) {
     entry.restrictedFee = "      3.50";
     entry.total = "      8.14";
     return entry;
-}
-
-double Seconds(std::chrono::steady_clock::time_point start) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 // into a PDF of its own, in the same run.
 // Usage: bench_mailer_pdf [FILE]  (the peer writes FILE with "-reportlab")
 
+#include "BenchTiming.h"
 #include "Money.h"
 #include "PrintFonts.h"
 #include "QPainterPage.h"
@@ -26,23 +27,10 @@
 #endif
 
 namespace {
+using namespace vell3::bench;
 
 constexpr int kPages = 1000;
 constexpr int kDpi = 600;
-
-using Clock = std::chrono::steady_clock;
-
-double Seconds(Clock::time_point since) {
-    return std::chrono::duration<double>(Clock::now() - since).count();
-}
-
-// Processor time (user and system), which a machine busy with other work
-// inflates less than the wall clock.
-double SelfCpuSeconds() {
-    timespec now{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
-}
 
 double ChildrenCpuSeconds() {
     rusage usage{};
@@ -116,7 +104,7 @@ int main(int argc, char* argv[]) {
                     QStringLiteral("-reportlab"));
 
     vell3::MailerFormValues values = SampleMailer();
-    const double cpuStart = SelfCpuSeconds();
+    const double cpuStart = ProcessCpuSeconds();
     const auto start = Clock::now();
     {
         vell3::PdfFilePage page(path, kDpi);
@@ -133,7 +121,7 @@ int main(int argc, char* argv[]) {
         page.EndDocument();
     }
     const double wall = Seconds(start);
-    const double cpu = SelfCpuSeconds() - cpuStart;
+    const double cpu = ProcessCpuSeconds() - cpuStart;
     std::printf("%d mailer pages at %d dpi to one PDF: %.2f s (processor %.2f s, %.2f ms a "
                 "page), %.2f MB, %s\n",
                 kPages, kDpi, wall, cpu, wall * 1000.0 / kPages, Megabytes(path), qPrintable(path));

@@ -4,6 +4,7 @@
 // short detail's peer, a python3-reportlab script drawing the same pages from
 // the same log, runs in the same run: its time and PDF size stand beside ours.
 
+#include "BenchTiming.h"
 #include "LogReportRun.h"
 #include "ReportOutput.h"
 #include "TTzDbf.h"
@@ -26,11 +27,8 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double SecondsSince(Clock::time_point start) {
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
+using vell3::bench::Clock;
+using vell3::bench::Seconds;
 
 // The processor time the process has used (user and system), in seconds: on
 // a machine shared with other work it says more than the wall clock.
@@ -127,7 +125,7 @@ PdfRun TimePdf(const std::string& logFile, const QString& pdf, const char* repor
                                         std::fprintf(stderr, "cannot write %s\n", qPrintable(pdf));
                                     }
                                 });
-    run.seconds = SecondsSince(start);
+    run.seconds = Seconds(start);
     run.cpu = CpuSeconds() - cpu;
     run.kb = static_cast<double>(QFileInfo(pdf).size()) / 1024;
     Print(what, run);
@@ -172,7 +170,7 @@ int main(int argc, char* argv[]) {
     auto start = Clock::now();
     WriteLog(bigLog, 100000);
     WriteLog(smallLog, 10000);
-    std::printf("%-48s %7.2f s\n", "writing the logs (100,000 + 10,000 rows)", SecondsSince(start));
+    std::printf("%-48s %7.2f s\n", "writing the logs (100,000 + 10,000 rows)", Seconds(start));
 
     using vell3::report::LogSortKey;
     // The preview's first page: the run up to the first page on screen at
@@ -182,7 +180,7 @@ int main(int argc, char* argv[]) {
     vell3::report::RunLogReport(
         Request(bigLog, vell3::report::kShortDetailReport, LogSortKey::Name),
         [&](vell3::report::ReportRenderer& renderer) {
-            const double layout = SecondsSince(start);
+            const double layout = Seconds(start);
             QImage page(816, 1056, QImage::Format_RGB32);
             page.setDotsPerMeterX(3780); // 96 dpi
             page.setDotsPerMeterY(3780);
@@ -193,7 +191,7 @@ int main(int argc, char* argv[]) {
             const auto [rss, peak] = MemoryMb();
             std::printf("%-48s %7.2f s  (cpu %.2f s; layout %.2f s; %d pages; RSS %.0f MB, peak "
                         "%.0f MB)\n",
-                        "preview, first page of 100,000 by name", SecondsSince(start),
+                        "preview, first page of 100,000 by name", Seconds(start),
                         CpuSeconds() - cpu, layout, renderer.PageCount(), rss, peak);
         });
 

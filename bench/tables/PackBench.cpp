@@ -2,6 +2,7 @@
 // every record, one record in four marked deleted: the work of Exit in
 // database mode on a large database. Usage: tables_pack_bench [FOLDER] [RECORDS]
 
+#include "BenchTiming.h"
 #include "MemoFile.h"
 #include "TTzDbf.h"
 
@@ -15,11 +16,7 @@
 namespace {
 
 using namespace vell3::tables;
-using Clock = std::chrono::steady_clock;
-
-double Seconds(Clock::time_point since) {
-    return std::chrono::duration<double>(Clock::now() - since).count();
-}
+using namespace vell3::bench;
 
 } // namespace
 

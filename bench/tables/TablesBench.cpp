@@ -10,6 +10,7 @@
 // (for runs of a million rows, where the peers would take minutes).
 // Usage: tables_bench [FOLDER] [RECORDS] [index]
 
+#include "BenchTiming.h"
 #include "DbfDate.h"
 #include "TTzDbf.h"
 
@@ -29,33 +30,13 @@
 namespace {
 
 using namespace vell3::tables;
-using Clock = std::chrono::steady_clock;
+using namespace vell3::bench;
 
 const std::vector<std::string> kLogFields = {
     "sentname0,C,30,0", "sentname1,C,30,0", "sentname2,C,30,0", "sentname3,C,30,0",
     "sentcity,C,20,0",  "sentstate,C,4,0",  "sentzip,C,10,0",   "mailernum,C,24,0",
     "rdate,D,10,0",     "postage,C,10,0",   "certfee,C,10,0",   "retfee,C,10,0",
     "restfee,C,10,0",   "total,C,10,0",     "comment,C,40,0",   "re,C,25,0"};
-
-double Seconds(Clock::time_point since) {
-    return std::chrono::duration<double>(Clock::now() - since).count();
-}
-
-// The output of a command.
-std::string Run(const std::string& command) {
-    std::string out;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) {
-        return {};
-    }
-    std::array<char, 256> buffer{};
-    size_t n = 0;
-    while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) {
-        out.append(buffer.data(), n);
-    }
-    pclose(pipe);
-    return out;
-}
 
 // The wall-clock seconds of a command run to its end.
 double TimedRun(const std::string& command) {
@@ -232,7 +213,7 @@ int main(int argc, char* argv[]) {
         double took = 0;
         double cpu = 0;
         const std::string peer =
-            Run("/usr/bin/python3 " VELL3_BENCH_DIR "/dbfread_read.py '" + path + "'");
+            CommandOutput("/usr/bin/python3 " VELL3_BENCH_DIR "/dbfread_read.py '" + path + "'");
         if (std::sscanf(peer.c_str(), "%lf %lf %ld", &took, &cpu, &peerRecords) != 3) {
             peerRead = 0;
             break;

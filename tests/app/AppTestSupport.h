@@ -333,4 +333,24 @@ inline const QByteArray kQuietSettings = "[Type]\nCompany=Ambervale\nBarCodeApp=
                                          "Line2=400 Oak Avenue\nCity=Dayton\nState=OH\n"
                                          "Zip=45402\n[Values]\nCustID=12-345-6789\n";
 
+// Runs a dialog modally with `act` applied once it is open; the exec() result.
+inline int RunWith(QDialog& dialog, const std::function<void(QDialog*)>& act) {
+    QTimer::singleShot(0, &dialog, [&dialog, act] {
+        act(&dialog);
+        // A failed check returns early: never leave the dialog open.
+        if (dialog.isVisible()) {
+            dialog.reject();
+        }
+    });
+    return dialog.exec();
+}
+
+// Replaces a field's text by keys, as the user or a scanner types them.
+inline void TypeInto(QLineEdit* edit, const QString& text) {
+    edit->setFocus(Qt::TabFocusReason);
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_Delete);
+    QTest::keyClicks(edit, text);
+}
+
 } // namespace vell3::test

@@ -39,18 +39,6 @@ const QString kLongMessage = QStringLiteral(
     "U.S. Postal Service Requires that you register with them.  Please print and fill in the "
     "enclosed form and forward it to the U.S. Postal Service at the enclosed address.");
 
-// Runs a dialog modally with `act` applied once it is open; the exec() result.
-int RunWith(QDialog& dialog, const std::function<void(QDialog*)>& act) {
-    QTimer::singleShot(0, &dialog, [&dialog, act] {
-        act(&dialog);
-        // A failed check returns early: never leave the dialog open.
-        if (dialog.isVisible()) {
-            dialog.reject();
-        }
-    });
-    return dialog.exec();
-}
-
 void TypeInSpin(QSpinBox* spin, const QString& text) {
     auto* edit = spin->findChild<QLineEdit*>();
     edit->selectAll();

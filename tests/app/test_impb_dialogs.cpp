@@ -27,24 +27,6 @@ using namespace vell3::test;
 
 namespace {
 
-int RunWith(QDialog& dialog, const std::function<void(QDialog*)>& act) {
-    QTimer::singleShot(0, &dialog, [&dialog, act] {
-        act(&dialog);
-        if (dialog.isVisible()) {
-            dialog.reject();
-        }
-    });
-    return dialog.exec();
-}
-
-// Replaces a field's text by keys, as the user or a scanner types them.
-void TypeInto(QLineEdit* edit, const QString& text) {
-    edit->setFocus(Qt::TabFocusReason);
-    edit->selectAll();
-    QTest::keyClick(edit, Qt::Key_Delete);
-    QTest::keyClicks(edit, text);
-}
-
 AppSettings ImpbSettings(bool barcode) {
     AppSettings settings;
     settings.PrintBarCode = barcode;

@@ -110,6 +110,21 @@ class PrintCommandsTest : public QObject {
         return rows;
     }
     void TriggerPrintMenu() { f_->window->findChild<QAction*>("MIPrint")->trigger(); }
+    // Print clicked while another program holds the log's append lock past
+    // the wait; false when the lock could not be taken for the test.
+    bool PrintWhileAnotherProgramLocksTheLog() {
+        log::OpenLogForPrinting(f_->window->ReportTableFile());
+        tables::TTzDbf holder;
+        log::ConfigureLogTable(holder, f_->window->ReportTableFile());
+        holder.Open();
+        if (!holder.ALock()) {
+            return false;
+        }
+        Click(f_->window.get(), "btnPrint");
+        holder.UnLock();
+        holder.Close();
+        return true;
+    }
 
     // A window of its own over the settings file given, printing to the
     // recorded pages.
@@ -357,14 +372,7 @@ private slots:
     void logLockStillRefused() {
         MainFixture& f = *f_;
         f.settings.ShowMailerBeforePrint = false;
-        log::OpenLogForPrinting(f.window->ReportTableFile());
-        tables::TTzDbf holder;
-        log::ConfigureLogTable(holder, f.window->ReportTableFile());
-        holder.Open();
-        QVERIFY(holder.ALock());
-        Click(f.window.get(), "btnPrint");
-        holder.UnLock();
-        holder.Close();
+        QVERIFY(PrintWhileAnotherProgramLocksTheLog());
         QCOMPARE(prints_.Printed().size(), size_t(1));
         QVERIFY(f.window->EntryLooksPrinted());
         QCOMPARE(f.prompts.Kinds(), QStringList{"Error"});
@@ -891,14 +899,7 @@ private slots:
         MainFixture& f = *f_;
         f.prompts.calls.clear();
         f.settings.ShowMailerBeforePrint = false;
-        log::OpenLogForPrinting(f.window->ReportTableFile());
-        tables::TTzDbf holder;
-        log::ConfigureLogTable(holder, f.window->ReportTableFile());
-        holder.Open();
-        QVERIFY(holder.ALock());
-        Click(f.window.get(), "btnPrint");
-        holder.UnLock();
-        holder.Close();
+        QVERIFY(PrintWhileAnotherProgramLocksTheLog());
         QCOMPARE(prints_.Printed().size(), size_t(1));
         QVERIFY(f.window->EntryLooksPrinted());
         QCOMPARE(f.prompts.Kinds(), QStringList{"Error"});

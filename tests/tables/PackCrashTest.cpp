@@ -133,13 +133,34 @@ protected:
     // log's Clear and `dbf pack` (exclusive) do.
     void Pack(MemoryFileSystem& files) {
         TTzDbf table("TzDbfAddress", files);
+        OpenForPack(table);
+        table.Pack();
+        table.Close();
+    }
+
+    // Opens the table as a pack of this run opens it.
+    void OpenForPack(TTzDbf& table) const {
         table.SetCreateIfNotFound(false);
         table.SetExclusive(!SharedPack());
         table.SetOpenWait(std::chrono::milliseconds::zero());
         table.SetDbfFileName(kTable);
         table.Open();
-        table.Pack();
-        table.Close();
+    }
+
+    // Packs the table on files, taking `take` of the files (what a kill or a
+    // power failure would leave) before each of the pack's calls, each
+    // named by the call it came before.
+    std::vector<std::pair<std::string, Image>>
+    PackTakingImages(MemoryFileSystem& files, Image (MemoryFileSystem::*take)() const) {
+        std::vector<std::pair<std::string, Image>> images;
+        files.SetObserver([&](FileOp op, const std::string& path) {
+            images.emplace_back(std::to_string(images.size()) + " (op " +
+                                    std::to_string(static_cast<int>(op)) + " on " + path + ")",
+                                (files.*take)());
+        });
+        Pack(files);
+        files.SetObserver({});
+        return images;
     }
 
     // What opening the table after a crash that left `image` reads: the old
@@ -179,14 +200,7 @@ TEST_P(PackCrashTest, KilledAtAnyCallLeavesTheOldOrThePackedTable) {
     const Image base = MadeTable();
     MemoryFileSystem files;
     Load(files, base);
-    std::vector<std::pair<std::string, Image>> images;
-    files.SetObserver([&](FileOp op, const std::string& path) {
-        images.emplace_back(std::to_string(images.size()) + " (op " +
-                                std::to_string(static_cast<int>(op)) + " on " + path + ")",
-                            files.Image());
-    });
-    Pack(files);
-    files.SetObserver({});
+    const auto images = PackTakingImages(files, &MemoryFileSystem::Image);
     ASSERT_EQ(OpenAndRead(files), PackedRows());
     ASSERT_GT(images.size(), 20u);
     for (const auto& [when, image] : images) {
@@ -199,14 +213,7 @@ TEST_P(PackCrashTest, KilledAtAnyCallLeavesTheOldOrThePackedTable) {
 TEST_P(PackCrashTest, PowerLostAtAnyCallLeavesTheOldOrThePackedTable) {
     MemoryFileSystem files;
     Load(files, MadeTable());
-    std::vector<std::pair<std::string, Image>> images;
-    files.SetObserver([&](FileOp op, const std::string& path) {
-        images.emplace_back(std::to_string(images.size()) + " (op " +
-                                std::to_string(static_cast<int>(op)) + " on " + path + ")",
-                            files.DurableImage());
-    });
-    Pack(files);
-    files.SetObserver({});
+    auto images = PackTakingImages(files, &MemoryFileSystem::DurableImage);
     images.emplace_back("after the pack", files.DurableImage());
     bool packedOnDisk = false;
     for (const auto& [when, image] : images) {
@@ -237,11 +244,7 @@ TEST_P(PackCrashTest, AnyFailingCallLeavesTheOldOrThePackedTable) {
             MemoryFileSystem files;
             Load(files, base);
             TTzDbf table("TzDbfAddress", files);
-            table.SetCreateIfNotFound(false);
-            table.SetExclusive(!SharedPack());
-            table.SetOpenWait(std::chrono::milliseconds::zero());
-            table.SetDbfFileName(kTable);
-            table.Open();
+            OpenForPack(table);
             // Counted from the open on, as in the run that counted them.
             files.Inject({.op = op, .nth = nth, .error = op == FileOp::Write ? ENOSPC : EIO});
             errors_.clear();
