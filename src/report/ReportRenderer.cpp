@@ -50,13 +50,11 @@ void ReportRenderer::Plan() {
     for (const QString& field : summed) {
         totals_[field] = MoneyTotal();
     }
-    rowCount_ = 0;
-    for (bool on = rows_.Seek(0); on; on = rows_.Next()) {
-        ++rowCount_;
+    rowCount_ = rows_.VisitEach([&] {
         for (const QString& field : summed) {
             totals_[field].Add(rows_.Utf8Value(field));
         }
-    }
+    });
 
     const ReportDefinition& d = definition_;
     const double body = d.PagePoints().height() - d.margins.top() - d.margins.bottom() -

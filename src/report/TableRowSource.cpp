@@ -84,6 +84,17 @@ bool TableRowSource::Next() {
     return true;
 }
 
+std::size_t TableRowSource::VisitEach(const std::function<void()>& visit) {
+    // In key order every row would be a read of its own, scattered through
+    // the file; in record order the rows come a piece of the file at a time,
+    // and the key order of those visited is all the positions need.
+    recNos_ = table_.VisitInRecordOrder(visit);
+    walkedToEnd_ = true;
+    onRow_ = false;
+    position_ = 0;
+    return recNos_.size();
+}
+
 QString TableRowSource::Value(const QString& field) {
     return QString::fromStdString(Utf8Value(field));
 }

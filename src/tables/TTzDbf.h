@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <set>
 #include <string>
@@ -99,6 +100,13 @@ public:
     bool Deleted() const;
     // Moves to a record by its physical number.
     void Go(uint32_t recNo);
+    // Makes each record of the current order current in turn, as a move
+    // would, but in record order: one pass through the file a piece at a
+    // time, where key order reads every record on its own (for work that
+    // does not depend on the order, such as totals). Records hidden as
+    // deleted are passed over. Returns the numbers of the records visited,
+    // in the current order; afterwards no record is current.
+    std::vector<uint32_t> VisitInRecordOrder(const std::function<void()>& visit);
 
     // The direct face.
     void AppendRec();
@@ -173,6 +181,8 @@ private:
     void SyncCount();
     void LoadRecord(uint32_t recNo);
     void SetEmptyPosition();
+    // The bytes of records read at a time by a pass through the whole file.
+    static constexpr size_t kScanBytes = 64 * 1024;
     uint32_t OrderSize() const;
     uint32_t RecAt(uint32_t position) const;
     long PositionOfCurrent() const;

@@ -18,8 +18,6 @@ namespace {
 using namespace errors;
 
 constexpr size_t kMaxExpression = 100;
-// The bytes of records read at a time while an index is built.
-constexpr size_t kScanBytes = 64 * 1024;
 
 int KeyLengthOf(const FieldInfo& field) {
     switch (field.type) {

@@ -4,6 +4,8 @@
 #include "FieldCodec.h"
 #include "TTzDbf.h"
 
+#include <algorithm>
+
 namespace vell3::tables {
 
 void TTzDbf::SyncCount() {
@@ -150,6 +152,64 @@ void TTzDbf::Go(uint32_t recNo) {
     position_ = -1;
     position_ = PositionOfCurrent();
     eof_ = bof_ = false;
+}
+
+std::vector<uint32_t> TTzDbf::VisitInRecordOrder(const std::function<void()>& visit) {
+    RequireDataset();
+    DiscardEdit();
+    SyncCount();
+    const uint32_t count = file_.Count();
+    const uint32_t size = OrderSize();
+    // An index leaves out what other programs appended since it was read,
+    // as a move in key order would.
+    std::vector<bool> inOrder;
+    if (index_.IsOpen()) {
+        inOrder.assign(static_cast<size_t>(count) + 1, false);
+        for (uint32_t p = 0; p < size; ++p) {
+            const uint32_t rec = RecAt(p);
+            if (rec < 1 || rec > count) {
+                LoadRecord(rec); // the engine's own error for a record the file no longer has
+            }
+            inOrder[rec] = true;
+        }
+    }
+    std::vector<bool> visited(static_cast<size_t>(count) + 1, false);
+    const auto length = static_cast<size_t>(file_.RecordLength());
+    const auto perRead = static_cast<uint32_t>(std::max<size_t>(1, kScanBytes / length));
+    std::string piece;
+    try {
+        for (uint32_t n = 1; n <= count;) {
+            const uint32_t take = std::min(perRead, count - n + 1);
+            file_.GetDbfRecords(n, take, piece);
+            for (uint32_t k = 0; k < take; ++k) {
+                const uint32_t rec = n + k;
+                const char* bytes = piece.data() + static_cast<size_t>(k) * length;
+                if ((!inOrder.empty() && !inOrder[rec]) ||
+                    (hideDeleted_ && bytes[0] == layout::kDeletedRecord)) {
+                    continue;
+                }
+                record_.assign(bytes, length);
+                recNo_ = rec;
+                position_ = -1;
+                eof_ = bof_ = false;
+                visited[rec] = true;
+                visit();
+            }
+            n += take;
+        }
+    } catch (...) {
+        SetEmptyPosition();
+        throw;
+    }
+    SetEmptyPosition();
+    std::vector<uint32_t> ordered;
+    for (uint32_t p = 0; p < size; ++p) {
+        const uint32_t rec = RecAt(p);
+        if (visited[rec]) {
+            ordered.push_back(rec);
+        }
+    }
+    return ordered;
 }
 
 } // namespace vell3::tables

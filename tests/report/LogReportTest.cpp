@@ -170,25 +170,30 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(LogReport, ShortDetailShowsDatePrintedPagesCountAndFeeTotals) {
     test::WriteLog(logFile_, FiveMailers());
-    int pages = 0;
-    const std::string text = RunToText(kShortDetailReport, LogSortKey::None, &pages);
-    EXPECT_EQ(pages, 1);
-    EXPECT_NE(text.find("Date Printed: 2/3/2026 14:05:09"), std::string::npos) << text;
-    EXPECT_NE(text.find("Page 1 of 1"), std::string::npos);
-    EXPECT_NE(text.find(test::Grouped(5)), std::string::npos);
-    EXPECT_NE(text.find("12/31/2025"), std::string::npos);
-    for (const char* total : {"Mailers:", "Postage:", "Certified Fees:", "Return Receipt Fees:",
-                              "Restricted Delivery Fees:", "Total Fees:"}) {
-        EXPECT_NE(text.find(total), std::string::npos) << total;
-    }
-    // 5 mailers; postage 4 x 0.39 + 1.06; certified 5 x 2.40; return 5 x 1.85;
-    // restricted 2 x 3.50 (blanks count 0); total the sum of the rows' totals.
-    const std::string summary = text.substr(text.find("Summary"));
-    const auto positions = PositionsOf(summary, {"5", "2.62", "12.00", "9.25", "7.00", "30.87"});
-    for (std::size_t i = 0; i < positions.size(); ++i) {
-        ASSERT_NE(positions[i], std::string::npos) << i << summary;
-        if (i > 0) {
-            EXPECT_LT(positions[i - 1], positions[i]) << i << summary;
+    // The same totals whichever order the rows are shown in.
+    for (const LogSortKey sort : {LogSortKey::None, LogSortKey::Name}) {
+        SCOPED_TRACE(sort == LogSortKey::None ? "record order" : "by name");
+        int pages = 0;
+        const std::string text = RunToText(kShortDetailReport, sort, &pages);
+        EXPECT_EQ(pages, 1);
+        EXPECT_NE(text.find("Date Printed: 2/3/2026 14:05:09"), std::string::npos) << text;
+        EXPECT_NE(text.find("Page 1 of 1"), std::string::npos);
+        EXPECT_NE(text.find(test::Grouped(5)), std::string::npos);
+        EXPECT_NE(text.find("12/31/2025"), std::string::npos);
+        for (const char* total : {"Mailers:", "Postage:", "Certified Fees:", "Return Receipt Fees:",
+                                  "Restricted Delivery Fees:", "Total Fees:"}) {
+            EXPECT_NE(text.find(total), std::string::npos) << total;
+        }
+        // 5 mailers; postage 4 x 0.39 + 1.06; certified 5 x 2.40; return 5 x 1.85;
+        // restricted 2 x 3.50 (blanks count 0); total the sum of the rows' totals.
+        const std::string summary = text.substr(text.find("Summary"));
+        const auto positions =
+            PositionsOf(summary, {"5", "2.62", "12.00", "9.25", "7.00", "30.87"});
+        for (std::size_t i = 0; i < positions.size(); ++i) {
+            ASSERT_NE(positions[i], std::string::npos) << i << summary;
+            if (i > 0) {
+                EXPECT_LT(positions[i - 1], positions[i]) << i << summary;
+            }
         }
     }
 }

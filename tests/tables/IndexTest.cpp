@@ -8,8 +8,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <vector>
 
 namespace vell3::tables::test {
 namespace {
@@ -216,6 +221,102 @@ TEST_F(IndexTest, PackRebuildsAnOpenIndex) {
     table_.DeleteRec();
     ASSERT_TRUE(table_.Pack());
     EXPECT_EQ(Order("sentname0"), "b;c;d;");
+}
+
+// A pass in record order (a report's totals) must meet exactly the records a
+// walk in the current order meets, and hand back their order: with and
+// without an index, with deleted records hidden or shown, and with records
+// another program appended after the index was read. Enough records for the
+// pass to read the file in several pieces.
+TEST_F(IndexTest, VisitInRecordOrderMeetsWhatAWalkMeets) {
+    struct Case {
+        const char* name;
+        bool indexed;
+        bool hideDeleted;
+        bool appendedByAnother;
+    };
+    const Case cases[] = {
+        {"record order", false, true, false},
+        {"key order", true, true, false},
+        {"key order, deleted shown", true, false, false},
+        {"record order, deleted shown", false, false, false},
+        {"key order, appended since", true, true, true},
+        {"record order, appended since", false, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        table_.Close();
+        std::filesystem::remove(PathOf("Reports/report3.dbf"));
+        std::filesystem::remove(PathOf("Reports/name.MDX"));
+        table_.SetHideDeletedRecs(c.hideDeleted);
+        table_.Open();
+        constexpr int kRecords = 700;
+        for (int i = 0; i < kRecords; ++i) {
+            AppendLog("name " + std::to_string((i * 389) % kRecords), "");
+            if (i % 7 == 3) {
+                table_.Delete();
+            }
+        }
+        if (c.indexed) {
+            ASSERT_TRUE(table_.IndexOnOne("sentname0", "name"));
+        }
+        if (c.appendedByAnother) {
+            TTzDbf other("Other");
+            other.SetDbfFields(LogFieldList());
+            other.SetDbfFileName(PathOf("Reports/report3.dbf"));
+            other.Open();
+            ASSERT_TRUE(other.ALock());
+            for (const char* name : {"aardvark", "zebra"}) {
+                other.ClearRecord();
+                other.SetField("sentname0", name);
+                other.AppendRec();
+            }
+            other.UnLock();
+            other.Close();
+        }
+
+        std::vector<uint32_t> walked;
+        std::vector<std::string> walkedNames;
+        for (table_.First(); !table_.Eof(); table_.Next()) {
+            walked.push_back(table_.RecNo());
+            walkedNames.push_back(table_.GetField("sentname0"));
+        }
+        // The fixture is what it claims: every seventh record deleted, and
+        // another program's records in record order only.
+        const size_t rows = kRecords - (c.hideDeleted ? kRecords / 7 : 0) +
+                            (c.appendedByAnother && !c.indexed ? 2 : 0);
+        ASSERT_EQ(walked.size(), rows);
+
+        std::vector<uint32_t> visited;
+        std::map<uint32_t, std::string> namesVisited;
+        const std::vector<uint32_t> ordered = table_.VisitInRecordOrder([&] {
+            visited.push_back(table_.RecNo());
+            namesVisited[table_.RecNo()] = table_.GetField("sentname0");
+        });
+        EXPECT_EQ(ordered, walked);
+        EXPECT_TRUE(std::is_sorted(visited.begin(), visited.end()));
+        std::vector<uint32_t> walkedSorted = walked;
+        std::sort(walkedSorted.begin(), walkedSorted.end());
+        EXPECT_EQ(visited, walkedSorted);
+        for (size_t i = 0; i < walked.size(); ++i) {
+            ASSERT_EQ(namesVisited[walked[i]], walkedNames[i]) << "record " << walked[i];
+        }
+        EXPECT_EQ(table_.RecNo(), 0u);
+        // The table moves on as before.
+        table_.First();
+        EXPECT_EQ(table_.RecNo(), walked.front());
+    }
+}
+
+// A visitor's failure leaves the table where a pass leaves it, ready to move.
+TEST_F(IndexTest, VisitInRecordOrderLeavesNoRecordCurrentWhenTheVisitorFails) {
+    AppendLog("b", "");
+    AppendLog("a", "");
+    ASSERT_TRUE(table_.IndexOnOne("sentname0", "name"));
+    EXPECT_THROW(table_.VisitInRecordOrder([] { throw std::runtime_error("visitor"); }),
+                 std::runtime_error);
+    EXPECT_EQ(table_.RecNo(), 0u);
+    EXPECT_EQ(Order("sentname0"), "a;b;");
 }
 
 } // namespace

@@ -1,0 +1,172 @@
+// How the report by name grows with the log: the short detail in key order
+// into a PDF, and the preview's first page by name (the index built, the rows
+// walked in key order to lay the pages out, the first page drawn), each on a
+// log of ROWS mailers and on one of ten times as many, with the ratio of the
+// two times and the process's memory beside the index file's size. A report
+// that grows in proportion to its rows shows a ratio near 10.
+// "preview" as the third argument leaves the PDFs out (for a profiler).
+// Usage: bench_report_scaling [FOLDER] [ROWS] [preview]
+
+#include "BenchLog.h"
+#include "BenchTiming.h"
+#include "LogReportRun.h"
+#include "ReportOutput.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+namespace {
+
+using vell3::bench::Clock;
+using vell3::bench::ProcessCpuSeconds;
+using vell3::bench::Seconds;
+
+// A "VmRSS"/"VmHWM" figure of /proc/self/status in MB, or -1.
+double StatusMb(const std::string& name) {
+    std::ifstream in("/proc/self/status");
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.rfind(name + ":", 0) == 0) {
+            return std::atof(line.c_str() + name.size() + 1) / 1024;
+        }
+    }
+    return -1;
+}
+
+// Starts the peak resident memory afresh from what is resident now.
+void ResetPeakMemory() {
+    std::ofstream clear("/proc/self/clear_refs");
+    clear << "5";
+}
+
+vell3::report::LogReportRequest ByName(const std::string& logFile) {
+    vell3::report::LogReportRequest request;
+    request.logFile = logFile;
+    request.projectFile = QStringLiteral(VELL3_BENCH_RAV);
+    request.reportName = QString::fromLatin1(vell3::report::kShortDetailReport);
+    request.sort = vell3::report::LogSortKey::Name;
+    request.now = QDateTime::currentDateTime();
+    return request;
+}
+
+struct Run {
+    double preview = 0; // seconds to the preview's first page
+    double previewCpu = 0;
+    double pdf = 0; // seconds for the whole report into a PDF
+    double pdfCpu = 0;
+    int pages = 0;
+    double grownMb = 0; // peak resident memory above what was resident before
+    double indexMb = 0;
+};
+
+// The best of `runs` of each, on one log.
+Run Measure(const std::string& logFile, const QString& pdf, int runs, bool previewOnly) {
+    Run best;
+    for (int run = 0; run < runs; ++run) {
+        ResetPeakMemory();
+        const double before = StatusMb("VmRSS");
+        auto start = Clock::now();
+        double cpu = ProcessCpuSeconds();
+        vell3::report::RunLogReport(ByName(logFile), [&](vell3::report::ReportRenderer& renderer) {
+            QImage page(816, 1056, QImage::Format_RGB32);
+            page.setDotsPerMeterX(3780); // 96 dpi, 100 % zoom
+            page.setDotsPerMeterY(3780);
+            page.fill(Qt::white);
+            QPainter painter(&page);
+            renderer.DrawPage(0, painter);
+        });
+        const double preview = Seconds(start);
+        const double previewCpu = ProcessCpuSeconds() - cpu;
+        best.previewCpu = run == 0 ? previewCpu : std::min(best.previewCpu, previewCpu);
+
+        start = Clock::now();
+        cpu = ProcessCpuSeconds();
+        int pages = 0;
+        if (previewOnly) {
+            best.preview = run == 0 ? preview : std::min(best.preview, preview);
+            continue;
+        }
+        vell3::report::RunLogReport(ByName(logFile), [&](vell3::report::ReportRenderer& renderer) {
+            pages = renderer.PageCount();
+            if (!vell3::report::WriteReportPdf(renderer, pdf)) {
+                std::fprintf(stderr, "cannot write %s\n", qPrintable(pdf));
+                std::exit(1);
+            }
+        });
+        const double whole = Seconds(start);
+        const double wholeCpu = ProcessCpuSeconds() - cpu;
+        best.pdfCpu = run == 0 ? wholeCpu : std::min(best.pdfCpu, wholeCpu);
+        const double grown = StatusMb("VmHWM") - before;
+
+        best.preview = run == 0 ? preview : std::min(best.preview, preview);
+        best.pdf = run == 0 ? whole : std::min(best.pdf, whole);
+        best.grownMb = std::max(best.grownMb, grown);
+        best.pages = pages;
+    }
+    const QString index = QFileInfo(QString::fromStdString(logFile)).dir().filePath("name.MDX");
+    best.indexMb = static_cast<double>(QFileInfo(index).size()) / (1024.0 * 1024.0);
+    return best;
+}
+
+void Print(int rows, const Run& run) {
+    std::printf("%8d rows: preview's first page by name %7.3f s (cpu %.3f s)", rows, run.preview,
+                run.previewCpu);
+    if (run.pages > 0) {
+        std::printf("; short detail by name into PDF %7.2f s (cpu %.2f s; %d pages); memory "
+                    "%.1f MB above the start, %.2f times the %.1f MB index file",
+                    run.pdf, run.pdfCpu, run.pages, run.grownMb, run.grownMb / run.indexMb,
+                    run.indexMb);
+    }
+    std::printf("\n");
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    if (std::getenv("QT_QPA_PLATFORM") == nullptr) {
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    }
+    QGuiApplication app(argc, argv);
+    QTemporaryDir temporary;
+    const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : temporary.path();
+    const int rows = argc > 2 ? std::atoi(argv[2]) : 100000;
+    const bool previewOnly = argc > 3 && std::string(argv[3]) == "preview";
+    QDir().mkpath(folder);
+    const QString pdf = QDir(folder).filePath(QStringLiteral("scaling.pdf"));
+
+    Run results[2];
+    for (int i = 0; i < 2; ++i) {
+        const int count = i == 0 ? rows : rows * 10;
+        // Each log in a folder of its own: the index files sit beside it.
+        const QString logFolder = QDir(folder).filePath(QString::number(count));
+        QDir().mkpath(logFolder);
+        const std::string log = QDir(logFolder).filePath(QStringLiteral("log.dbf")).toStdString();
+        vell3::bench::WriteBenchLog(log, count);
+        // The small log's runs are short enough for the neighbours' noise to
+        // show: it gets more of them.
+        results[i] = Measure(log, pdf, i == 0 ? 5 : 2, previewOnly);
+        Print(count, results[i]);
+        QDir(logFolder).removeRecursively();
+    }
+    QFile::remove(pdf);
+    const Run& small = results[0];
+    const Run& large = results[1];
+    std::printf("ten times the rows (aim: 11 times at most): preview %.1f times (cpu %.1f)",
+                large.preview / small.preview, large.previewCpu / small.previewCpu);
+    if (!previewOnly) {
+        std::printf(", PDF %.1f times (cpu %.1f)", large.pdf / small.pdf,
+                    large.pdfCpu / small.pdfCpu);
+    }
+    std::printf("\n");
+    return 0;
+}
