@@ -1,9 +1,10 @@
 // How the report by name grows with the log: the short detail in key order
 // into a PDF, and the preview's first page by name (the index built, the rows
-// walked in key order to lay the pages out, the first page drawn), each on a
-// log of ROWS mailers and on one of ten times as many, with the ratio of the
-// two times and the process's memory beside the index file's size. A report
-// that grows in proportion to its rows shows a ratio near 10.
+// counted and totalled to lay the pages out, the first page drawn), each on
+// a log of ROWS mailers and on one of ten times as many, with the ratio of
+// the two times and the process's memory beside the index file's size; the
+// same report in record order beside it. A report that grows in proportion
+// to its rows shows a ratio near 10.
 // "preview" as the third argument leaves the PDFs out (for a profiler).
 // Usage: bench_report_scaling [FOLDER] [ROWS] [preview]
 
@@ -49,12 +50,13 @@ void ResetPeakMemory() {
     clear << "5";
 }
 
-vell3::report::LogReportRequest ByName(const std::string& logFile) {
+vell3::report::LogReportRequest Request(const std::string& logFile,
+                                        vell3::report::LogSortKey sort) {
     vell3::report::LogReportRequest request;
     request.logFile = logFile;
     request.projectFile = QStringLiteral(VELL3_BENCH_RAV);
     request.reportName = QString::fromLatin1(vell3::report::kShortDetailReport);
-    request.sort = vell3::report::LogSortKey::Name;
+    request.sort = sort;
     request.now = QDateTime::currentDateTime();
     return request;
 }
@@ -70,21 +72,23 @@ struct Run {
 };
 
 // The best of `runs` of each, on one log.
-Run Measure(const std::string& logFile, const QString& pdf, int runs, bool previewOnly) {
+Run Measure(const std::string& logFile, const QString& pdf, int runs, bool previewOnly,
+            vell3::report::LogSortKey sort) {
     Run best;
     for (int run = 0; run < runs; ++run) {
         ResetPeakMemory();
         const double before = StatusMb("VmRSS");
         auto start = Clock::now();
         double cpu = ProcessCpuSeconds();
-        vell3::report::RunLogReport(ByName(logFile), [&](vell3::report::ReportRenderer& renderer) {
-            QImage page(816, 1056, QImage::Format_RGB32);
-            page.setDotsPerMeterX(3780); // 96 dpi, 100 % zoom
-            page.setDotsPerMeterY(3780);
-            page.fill(Qt::white);
-            QPainter painter(&page);
-            renderer.DrawPage(0, painter);
-        });
+        vell3::report::RunLogReport(Request(logFile, sort),
+                                    [&](vell3::report::ReportRenderer& renderer) {
+                                        QImage page(816, 1056, QImage::Format_RGB32);
+                                        page.setDotsPerMeterX(3780); // 96 dpi, 100 % zoom
+                                        page.setDotsPerMeterY(3780);
+                                        page.fill(Qt::white);
+                                        QPainter painter(&page);
+                                        renderer.DrawPage(0, painter);
+                                    });
         const double preview = Seconds(start);
         const double previewCpu = ProcessCpuSeconds() - cpu;
         best.previewCpu = run == 0 ? previewCpu : std::min(best.previewCpu, previewCpu);
@@ -96,13 +100,14 @@ Run Measure(const std::string& logFile, const QString& pdf, int runs, bool previ
             best.preview = run == 0 ? preview : std::min(best.preview, preview);
             continue;
         }
-        vell3::report::RunLogReport(ByName(logFile), [&](vell3::report::ReportRenderer& renderer) {
-            pages = renderer.PageCount();
-            if (!vell3::report::WriteReportPdf(renderer, pdf)) {
-                std::fprintf(stderr, "cannot write %s\n", qPrintable(pdf));
-                std::exit(1);
-            }
-        });
+        vell3::report::RunLogReport(
+            Request(logFile, sort), [&](vell3::report::ReportRenderer& renderer) {
+                pages = renderer.PageCount();
+                if (!vell3::report::WriteReportPdf(renderer, pdf)) {
+                    std::fprintf(stderr, "cannot write %s\n", qPrintable(pdf));
+                    std::exit(1);
+                }
+            });
         const double whole = Seconds(start);
         const double wholeCpu = ProcessCpuSeconds() - cpu;
         best.pdfCpu = run == 0 ? wholeCpu : std::min(best.pdfCpu, wholeCpu);
@@ -118,11 +123,11 @@ Run Measure(const std::string& logFile, const QString& pdf, int runs, bool previ
     return best;
 }
 
-void Print(int rows, const Run& run) {
-    std::printf("%8d rows: preview's first page by name %7.3f s (cpu %.3f s)", rows, run.preview,
+void Print(int rows, const char* order, const Run& run) {
+    std::printf("%8d rows %s: preview's first page %7.3f s (cpu %.3f s)", rows, order, run.preview,
                 run.previewCpu);
     if (run.pages > 0) {
-        std::printf("; short detail by name into PDF %7.2f s (cpu %.2f s; %d pages); memory "
+        std::printf("; short detail into PDF %7.2f s (cpu %.2f s; %d pages); memory "
                     "%.1f MB above the start, %.2f times the %.1f MB index file",
                     run.pdf, run.pdfCpu, run.pages, run.grownMb, run.grownMb / run.indexMb,
                     run.indexMb);
@@ -144,7 +149,9 @@ int main(int argc, char* argv[]) {
     QDir().mkpath(folder);
     const QString pdf = QDir(folder).filePath(QStringLiteral("scaling.pdf"));
 
+    using vell3::report::LogSortKey;
     Run results[2];
+    Run recordOrder[2];
     for (int i = 0; i < 2; ++i) {
         const int count = i == 0 ? rows : rows * 10;
         // Each log in a folder of its own: the index files sit beside it.
@@ -154,8 +161,14 @@ int main(int argc, char* argv[]) {
         vell3::bench::WriteBenchLog(log, count);
         // The small log's runs are short enough for the neighbours' noise to
         // show: it gets more of them.
-        results[i] = Measure(log, pdf, i == 0 ? 5 : 2, previewOnly);
-        Print(count, results[i]);
+        results[i] = Measure(log, pdf, i == 0 ? 5 : 2, previewOnly, LogSortKey::Name);
+        Print(count, "by name", results[i]);
+        // The same report in record order: what the pages and the PDF cost
+        // whatever the order, for a yardstick.
+        if (!previewOnly) {
+            recordOrder[i] = Measure(log, pdf, i == 0 ? 3 : 1, false, LogSortKey::None);
+            Print(count, "in record order", recordOrder[i]);
+        }
         QDir(logFolder).removeRecursively();
     }
     QFile::remove(pdf);
@@ -164,8 +177,10 @@ int main(int argc, char* argv[]) {
     std::printf("ten times the rows (aim: 11 times at most): preview %.1f times (cpu %.1f)",
                 large.preview / small.preview, large.previewCpu / small.previewCpu);
     if (!previewOnly) {
-        std::printf(", PDF %.1f times (cpu %.1f)", large.pdf / small.pdf,
-                    large.pdfCpu / small.pdfCpu);
+        std::printf(", PDF %.1f times (cpu %.1f); in record order the PDF %.1f times (cpu %.1f)",
+                    large.pdf / small.pdf, large.pdfCpu / small.pdfCpu,
+                    recordOrder[1].pdf / recordOrder[0].pdf,
+                    recordOrder[1].pdfCpu / recordOrder[0].pdfCpu);
     }
     std::printf("\n");
     return 0;

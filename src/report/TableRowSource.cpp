@@ -10,7 +10,13 @@ namespace {
 constexpr std::size_t kStepLimit = 64;
 } // namespace
 
-TableRowSource::TableRowSource(tables::TTzDbf& table) : table_(table) {}
+TableRowSource::TableRowSource(tables::TTzDbf& table) : table_(table) {
+    table_.SetReadAheadInKeyOrder(true);
+}
+
+TableRowSource::~TableRowSource() {
+    table_.SetReadAheadInKeyOrder(false);
+}
 
 bool TableRowSource::Walk() {
     if (recNos_.empty()) {

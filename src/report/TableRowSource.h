@@ -17,7 +17,12 @@ namespace vell3::report {
 // reached again without walking the rows before it.
 class TableRowSource : public RowSource {
 public:
+    // A report only reads: the table reads ahead in key order while the
+    // source lives.
     explicit TableRowSource(tables::TTzDbf& table);
+    ~TableRowSource() override;
+    TableRowSource(const TableRowSource&) = delete;
+    TableRowSource& operator=(const TableRowSource&) = delete;
 
     bool Seek(std::size_t position) override;
     bool Next() override;

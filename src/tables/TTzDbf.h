@@ -107,6 +107,12 @@ public:
     // deleted are passed over. Returns the numbers of the records visited,
     // in the current order; afterwards no record is current.
     std::vector<uint32_t> VisitInRecordOrder(const std::function<void()>& visit);
+    // While on, a move forward in key order reads the records of the next
+    // positions together, a batch at a time, rather than each as it is
+    // reached: for a reader that only reads (a report), to which a record
+    // read a moment early is as good as one read on arrival. The batch is
+    // dropped by any change this table makes and by every other move.
+    void SetReadAheadInKeyOrder(bool on);
 
     // The direct face.
     void AppendRec();
@@ -181,12 +187,17 @@ private:
     void SyncCount();
     void LoadRecord(uint32_t recNo);
     void SetEmptyPosition();
+    // The current record from the key-order batch when it holds this
+    // position, else from the file.
+    void LoadRecordAt(long position, uint32_t recNo, bool mayReadAhead);
+    void FillKeyOrderBatch(long position);
+    void DropKeyOrderBatch() { aheadFirst_ = -1; }
     // The bytes of records read at a time by a pass through the whole file.
     static constexpr size_t kScanBytes = 64 * 1024;
     uint32_t OrderSize() const;
     uint32_t RecAt(uint32_t position) const;
     long PositionOfCurrent() const;
-    void MoveFrom(long position, int step);
+    void MoveFrom(long position, int step, bool mayReadAhead = false);
 
     // Editing.
     void BeginDirectEdit();
@@ -242,6 +253,10 @@ private:
     LockState lockState_ = LockState::None;
     std::set<uint32_t> lockedRecords_;
     MdxIndex index_;
+    bool readAheadInKeyOrder_ = false;
+    long aheadFirst_ = -1;              // the first position of the key-order batch; -1: none
+    std::vector<uint32_t> aheadRecNos_; // the batch's record numbers, 0 where not read
+    std::string ahead_;                 // the batch's records, one after another
     int keyField_ = -1;
     bool semaphoreLoggedIn_ = false;
 };

@@ -86,6 +86,7 @@ void TTzDbf::Post() {
         }
         {
             const RecordLockRelease release{*this, recNo_};
+            DropKeyOrderBatch();
             file_.PutDbfRecord(recNo_, record_);
             UpdateIndexFor(recNo_);
             position_ = PositionOfCurrent();

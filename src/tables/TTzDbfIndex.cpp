@@ -66,12 +66,14 @@ std::string TTzDbf::KeyOfRecord(const std::string& record) const {
 }
 
 void TTzDbf::UpdateIndexFor(uint32_t recNo) {
+    DropKeyOrderBatch();
     if (index_.IsOpen() && keyField_ >= 0) {
         index_.Update(recNo, KeyOfRecord(record_));
     }
 }
 
 void TTzDbf::CloseIndex() {
+    DropKeyOrderBatch();
     if (!index_.IsOpen() && !semaphoreLoggedIn_) {
         return;
     }

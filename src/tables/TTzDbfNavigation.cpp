@@ -57,6 +57,70 @@ void TTzDbf::LoadRecord(uint32_t recNo) {
     recNo_ = recNo;
 }
 
+namespace {
+// The records a move forward in key order reads together: more than a
+// report's page shows, so a page costs one batch.
+constexpr uint32_t kKeyOrderBatch = 64;
+} // namespace
+
+void TTzDbf::SetReadAheadInKeyOrder(bool on) {
+    readAheadInKeyOrder_ = on;
+    DropKeyOrderBatch();
+}
+
+// Records in key order lie scattered through the file. Read one at a time
+// between other work (a report draws each row before it moves on), every
+// read meets the file's pages cold; read together, in record order, they
+// cost about what a tight loop of reads costs.
+void TTzDbf::FillKeyOrderBatch(long position) {
+    const long size = static_cast<long>(OrderSize());
+    const auto count = static_cast<uint32_t>(std::min<long>(kKeyOrderBatch, size - position));
+    const auto length = static_cast<size_t>(file_.RecordLength());
+    aheadFirst_ = -1;
+    aheadRecNos_.assign(count, 0);
+    ahead_.resize(static_cast<size_t>(count) * length);
+    std::vector<uint32_t> slots(count);
+    for (uint32_t k = 0; k < count; ++k) {
+        slots[k] = k;
+    }
+    std::sort(slots.begin(), slots.end(), [&](uint32_t a, uint32_t b) {
+        return RecAt(static_cast<uint32_t>(position + a)) <
+               RecAt(static_cast<uint32_t>(position + b));
+    });
+    std::string record;
+    for (const uint32_t k : slots) {
+        const uint32_t rec = RecAt(static_cast<uint32_t>(position + k));
+        // A record the file does not have is left to the move that reaches
+        // it, which fails as it always has.
+        if (rec < 1 || rec > file_.Count()) {
+            continue;
+        }
+        file_.GetDbfRecord(rec, record);
+        ahead_.replace(static_cast<size_t>(k) * length, length, record);
+        aheadRecNos_[k] = rec;
+    }
+    aheadFirst_ = position;
+}
+
+void TTzDbf::LoadRecordAt(long position, uint32_t recNo, bool mayReadAhead) {
+    if (!mayReadAhead || !readAheadInKeyOrder_ || !index_.IsOpen()) {
+        LoadRecord(recNo);
+        return;
+    }
+    if (aheadFirst_ < 0 || position < aheadFirst_ ||
+        position - aheadFirst_ >= static_cast<long>(aheadRecNos_.size())) {
+        FillKeyOrderBatch(position);
+    }
+    const auto slot = static_cast<size_t>(position - aheadFirst_);
+    if (aheadRecNos_[slot] != recNo) {
+        LoadRecord(recNo);
+        return;
+    }
+    const auto length = static_cast<size_t>(file_.RecordLength());
+    record_.assign(ahead_, slot * length, length);
+    recNo_ = recNo;
+}
+
 void TTzDbf::SetEmptyPosition() {
     recNo_ = 0;
     position_ = -1;
@@ -74,14 +138,14 @@ bool TTzDbf::Deleted() const {
 // Makes the first visible record from position on in the direction of step
 // current; when there is none, the current record stays and end (or
 // beginning) of file is set.
-void TTzDbf::MoveFrom(long position, int step) {
+void TTzDbf::MoveFrom(long position, int step, bool mayReadAhead) {
     const long size = static_cast<long>(OrderSize());
     // Kept in a buffer of the table's own, so a move makes no allocation.
     keepRecord_.assign(record_);
     const uint32_t keepRec = recNo_;
     for (long p = position; p >= 0 && p < size; p += step) {
         const uint32_t rec = RecAt(static_cast<uint32_t>(p));
-        LoadRecord(rec);
+        LoadRecordAt(p, rec, mayReadAhead && step > 0);
         if (hideDeleted_ && record_[0] == layout::kDeletedRecord) {
             continue;
         }
@@ -100,6 +164,7 @@ void TTzDbf::MoveFrom(long position, int step) {
 
 void TTzDbf::First() {
     RequireDataset();
+    DropKeyOrderBatch();
     DiscardEdit();
     SyncCount();
     SetEmptyPosition();
@@ -111,6 +176,7 @@ void TTzDbf::First() {
 
 void TTzDbf::Last() {
     RequireDataset();
+    DropKeyOrderBatch();
     DiscardEdit();
     SyncCount();
     SetEmptyPosition();
@@ -129,11 +195,12 @@ void TTzDbf::Next() {
         return;
     }
     bof_ = false;
-    MoveFrom(PositionOfCurrent() + 1, 1);
+    MoveFrom(PositionOfCurrent() + 1, 1, true);
 }
 
 void TTzDbf::Prior() {
     RequireDataset();
+    DropKeyOrderBatch();
     DiscardEdit();
     SyncCount();
     if (recNo_ == 0) {
@@ -146,6 +213,7 @@ void TTzDbf::Prior() {
 
 void TTzDbf::Go(uint32_t recNo) {
     RequireDataset();
+    DropKeyOrderBatch();
     DiscardEdit();
     SyncCount();
     LoadRecord(recNo);

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <map>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -317,6 +318,62 @@ TEST_F(IndexTest, VisitInRecordOrderLeavesNoRecordCurrentWhenTheVisitorFails) {
                  std::runtime_error);
     EXPECT_EQ(table_.RecNo(), 0u);
     EXPECT_EQ(Order("sentname0"), "a;b;");
+}
+
+// Reading ahead in key order changes no move's result: a walk that edits a
+// record's key (so it comes again further on), deletes one and appends one
+// meets the same records with the same values, with and without the batch.
+TEST_F(IndexTest, ReadingAheadInKeyOrderMeetsWhatAWalkWithoutItMeets) {
+    table_.SetHideDeletedRecs(true);
+    const auto walk = [&](bool readAhead) {
+        table_.Close();
+        std::filesystem::remove(PathOf("Reports/report3.dbf"));
+        table_.Open();
+        for (int i = 0; i < 300; ++i) {
+            AppendLog("name " + std::to_string(100 + (i * 89) % 300), "");
+        }
+        EXPECT_TRUE(table_.IndexOnOne("sentname0", "name"));
+        table_.SetReadAheadInKeyOrder(readAhead);
+        std::vector<std::string> seen;
+        int step = 0;
+        for (table_.First(); !table_.Eof(); table_.Next(), ++step) {
+            seen.push_back(std::to_string(table_.RecNo()) + "=" + table_.GetField("sentname0"));
+            if (step == 10 || step == 20) {
+                // A key that moves the record back by a few places: the walk
+                // follows it, and the records after it, read in the batch
+                // at other places, are met again.
+                const std::string name = table_.GetField("sentname0");
+                const int number = std::stoi(name.substr(5));
+                table_.Edit();
+                table_.SetField("sentname0",
+                                "name " + std::to_string(number - 5) + (readAhead ? "b" : "a"));
+                table_.Post();
+            } else if (step == 30) {
+                table_.Delete();
+            } else if (step == 40) {
+                const uint32_t at = table_.RecNo();
+                AppendLog(std::string("name 15") + (readAhead ? "b" : "a"), "");
+                table_.Go(at);
+            }
+        }
+        table_.SetReadAheadInKeyOrder(false);
+        return seen;
+    };
+    const std::vector<std::string> without = walk(false);
+    // The walk is what it claims: records met twice.
+    const std::set<std::string> distinct(without.begin(), without.end());
+    EXPECT_GE(without.size(), distinct.size() + 8);
+    std::vector<std::string> with = walk(true);
+    ASSERT_EQ(with.size(), without.size());
+    for (std::string& line : with) {
+        // The second walk's own changes carry "b" where the first's carry "a".
+        for (char& c : line) {
+            if (c == 'b') {
+                c = 'a';
+            }
+        }
+    }
+    EXPECT_EQ(with, without);
 }
 
 } // namespace
