@@ -1,11 +1,11 @@
 // How the report by name grows with the log: the short detail in key order
 // into a PDF, and the preview's first page by name (the index built, the rows
-// counted and totalled to lay the pages out, the first page drawn), each on
-// a log of ROWS mailers and on one of ten times as many, with the ratio of
-// the two times and the process's memory beside the index file's size; the
-// same report in record order beside it. A report that grows in proportion
-// to its rows shows a ratio near 10.
-// "preview" as the third argument leaves the PDFs out (for a profiler).
+// counted and totalled to lay the pages out, the first page drawn), on a log
+// of ROWS mailers and on one of ten times as many, with the ratio of the two
+// times; the same report in record order beside it for a yardstick, and the
+// process's memory beside the index file's size. A report that grows in
+// proportion to its rows shows a ratio near 10. "preview" as the third
+// argument leaves the PDFs out (for a profiler).
 // Usage: bench_report_scaling [FOLDER] [ROWS] [preview]
 
 #include "BenchLog.h"
@@ -27,6 +27,9 @@
 #include <string>
 
 namespace {
+
+// Rounds of runs, each the small log's three and the large log's one.
+constexpr int kRounds = 2;
 
 using vell3::bench::Clock;
 using vell3::bench::ProcessCpuSeconds;
@@ -71,38 +74,33 @@ struct Run {
     double indexMb = 0;
 };
 
-// The best of `runs` of each, on one log.
-Run Measure(const std::string& logFile, const QString& pdf, int runs, bool previewOnly,
-            vell3::report::LogSortKey sort) {
-    Run best;
-    for (int run = 0; run < runs; ++run) {
-        ResetPeakMemory();
-        const double before = StatusMb("VmRSS");
-        auto start = Clock::now();
-        double cpu = ProcessCpuSeconds();
-        vell3::report::RunLogReport(Request(logFile, sort),
-                                    [&](vell3::report::ReportRenderer& renderer) {
-                                        QImage page(816, 1056, QImage::Format_RGB32);
-                                        page.setDotsPerMeterX(3780); // 96 dpi, 100 % zoom
-                                        page.setDotsPerMeterY(3780);
-                                        page.fill(Qt::white);
-                                        QPainter painter(&page);
-                                        renderer.DrawPage(0, painter);
-                                    });
-        const double preview = Seconds(start);
-        const double previewCpu = ProcessCpuSeconds() - cpu;
-        best.previewCpu = run == 0 ? previewCpu : std::min(best.previewCpu, previewCpu);
-
+// One run of each on one log, kept where it beats the runs before.
+void MeasureInto(Run& best, const std::string& logFile, const QString& pdf, bool previewOnly,
+                 vell3::report::LogSortKey sort) {
+    const bool first = best.preview == 0;
+    ResetPeakMemory();
+    const double before = StatusMb("VmRSS");
+    auto start = Clock::now();
+    double cpu = ProcessCpuSeconds();
+    vell3::report::RunLogReport(Request(logFile, sort),
+                                [&](vell3::report::ReportRenderer& renderer) {
+                                    QImage page(816, 1056, QImage::Format_RGB32);
+                                    page.setDotsPerMeterX(3780); // 96 dpi, 100 % zoom
+                                    page.setDotsPerMeterY(3780);
+                                    page.fill(Qt::white);
+                                    QPainter painter(&page);
+                                    renderer.DrawPage(0, painter);
+                                });
+    const double preview = Seconds(start);
+    const double previewCpu = ProcessCpuSeconds() - cpu;
+    best.preview = first ? preview : std::min(best.preview, preview);
+    best.previewCpu = first ? previewCpu : std::min(best.previewCpu, previewCpu);
+    if (!previewOnly) {
         start = Clock::now();
         cpu = ProcessCpuSeconds();
-        int pages = 0;
-        if (previewOnly) {
-            best.preview = run == 0 ? preview : std::min(best.preview, preview);
-            continue;
-        }
         vell3::report::RunLogReport(
             Request(logFile, sort), [&](vell3::report::ReportRenderer& renderer) {
-                pages = renderer.PageCount();
+                best.pages = renderer.PageCount();
                 if (!vell3::report::WriteReportPdf(renderer, pdf)) {
                     std::fprintf(stderr, "cannot write %s\n", qPrintable(pdf));
                     std::exit(1);
@@ -110,29 +108,28 @@ Run Measure(const std::string& logFile, const QString& pdf, int runs, bool previ
             });
         const double whole = Seconds(start);
         const double wholeCpu = ProcessCpuSeconds() - cpu;
-        best.pdfCpu = run == 0 ? wholeCpu : std::min(best.pdfCpu, wholeCpu);
-        const double grown = StatusMb("VmHWM") - before;
-
-        best.preview = run == 0 ? preview : std::min(best.preview, preview);
-        best.pdf = run == 0 ? whole : std::min(best.pdf, whole);
-        best.grownMb = std::max(best.grownMb, grown);
-        best.pages = pages;
+        best.pdf = first ? whole : std::min(best.pdf, whole);
+        best.pdfCpu = first ? wholeCpu : std::min(best.pdfCpu, wholeCpu);
     }
+    best.grownMb = std::max(best.grownMb, StatusMb("VmHWM") - before);
     const QString index = QFileInfo(QString::fromStdString(logFile)).dir().filePath("name.MDX");
     best.indexMb = static_cast<double>(QFileInfo(index).size()) / (1024.0 * 1024.0);
-    return best;
 }
 
 void Print(int rows, const char* order, const Run& run) {
-    std::printf("%8d rows %s: preview's first page %7.3f s (cpu %.3f s)", rows, order, run.preview,
-                run.previewCpu);
+    std::printf("%8d rows %-15s: preview's first page %6.3f s (cpu %.3f s)", rows, order,
+                run.preview, run.previewCpu);
     if (run.pages > 0) {
-        std::printf("; short detail into PDF %7.2f s (cpu %.2f s; %d pages); memory "
-                    "%.1f MB above the start, %.2f times the %.1f MB index file",
-                    run.pdf, run.pdfCpu, run.pages, run.grownMb, run.grownMb / run.indexMb,
-                    run.indexMb);
+        std::printf("; short detail into PDF %6.2f s (cpu %.2f s; %d pages)", run.pdf, run.pdfCpu,
+                    run.pages);
     }
     std::printf("\n");
+}
+
+void PrintMemory(int rows, const Run& run) {
+    std::printf("%8d rows by name: memory %.1f MB above the start, %.2f times the %.1f MB index "
+                "file\n",
+                rows, run.grownMb, run.grownMb / run.indexMb, run.indexMb);
 }
 
 } // namespace
@@ -150,26 +147,34 @@ int main(int argc, char* argv[]) {
     const QString pdf = QDir(folder).filePath(QStringLiteral("scaling.pdf"));
 
     using vell3::report::LogSortKey;
+    const int counts[2] = {rows, rows * 10};
+    std::string logs[2];
+    for (int i = 0; i < 2; ++i) {
+        // Each log in a folder of its own: the index files sit beside it.
+        const QString logFolder = QDir(folder).filePath(QString::number(counts[i]));
+        QDir().mkpath(logFolder);
+        logs[i] = QDir(logFolder).filePath(QStringLiteral("log.dbf")).toStdString();
+        vell3::bench::WriteBenchLog(logs[i], counts[i]);
+    }
+    // The sizes take turns, so that a slow spell of the machine (a
+    // neighbour's work) falls on both and the best of each is comparable; the
+    // small log's runs are short, and it gets more of them.
     Run results[2];
     Run recordOrder[2];
-    for (int i = 0; i < 2; ++i) {
-        const int count = i == 0 ? rows : rows * 10;
-        // Each log in a folder of its own: the index files sit beside it.
-        const QString logFolder = QDir(folder).filePath(QString::number(count));
-        QDir().mkpath(logFolder);
-        const std::string log = QDir(logFolder).filePath(QStringLiteral("log.dbf")).toStdString();
-        vell3::bench::WriteBenchLog(log, count);
-        // The small log's runs are short enough for the neighbours' noise to
-        // show: it gets more of them.
-        results[i] = Measure(log, pdf, i == 0 ? 5 : 2, previewOnly, LogSortKey::Name);
-        Print(count, "by name", results[i]);
-        // The same report in record order: what the pages and the PDF cost
-        // whatever the order, for a yardstick.
-        if (!previewOnly) {
-            recordOrder[i] = Measure(log, pdf, i == 0 ? 3 : 1, false, LogSortKey::None);
-            Print(count, "in record order", recordOrder[i]);
+    for (int round = 0; round < kRounds; ++round) {
+        for (int i = 0; i < 2; ++i) {
+            for (int repeat = 0; repeat < (i == 0 ? 3 : 1); ++repeat) {
+                MeasureInto(results[i], logs[i], pdf, previewOnly, LogSortKey::Name);
+                // The same report in record order: what the pages cost
+                // whatever the order, for a yardstick.
+                MeasureInto(recordOrder[i], logs[i], pdf, previewOnly, LogSortKey::None);
+            }
         }
-        QDir(logFolder).removeRecursively();
+    }
+    for (int i = 0; i < 2; ++i) {
+        Print(counts[i], "by name", results[i]);
+        Print(counts[i], "in record order", recordOrder[i]);
+        PrintMemory(counts[i], results[i]);
     }
     QFile::remove(pdf);
     const Run& small = results[0];
@@ -177,8 +182,10 @@ int main(int argc, char* argv[]) {
     std::printf("ten times the rows (aim: 11 times at most): preview %.1f times (cpu %.1f)",
                 large.preview / small.preview, large.previewCpu / small.previewCpu);
     if (!previewOnly) {
-        std::printf(", PDF %.1f times (cpu %.1f); in record order the PDF %.1f times (cpu %.1f)",
+        std::printf(", PDF %.1f times (cpu %.1f); in record order: preview %.1f times, PDF "
+                    "%.1f times (cpu %.1f)",
                     large.pdf / small.pdf, large.pdfCpu / small.pdfCpu,
+                    recordOrder[1].preview / recordOrder[0].preview,
                     recordOrder[1].pdf / recordOrder[0].pdf,
                     recordOrder[1].pdfCpu / recordOrder[0].pdfCpu);
     }
