@@ -148,12 +148,15 @@ int main(int argc, char* argv[]) {
 
     using vell3::report::LogSortKey;
     const int counts[2] = {rows, rows * 10};
+    QString logFolders[2];
     std::string logs[2];
     for (int i = 0; i < 2; ++i) {
-        // Each log in a folder of its own: the index files sit beside it.
-        const QString logFolder = QDir(folder).filePath(QString::number(counts[i]));
-        QDir().mkpath(logFolder);
-        logs[i] = QDir(logFolder).filePath(QStringLiteral("log.dbf")).toStdString();
+        // Each log in a folder of its own, made afresh (a log left by an
+        // earlier run would be appended to): the index files sit beside it.
+        logFolders[i] = QDir(folder).filePath(QString::number(counts[i]));
+        QDir(logFolders[i]).removeRecursively();
+        QDir().mkpath(logFolders[i]);
+        logs[i] = QDir(logFolders[i]).filePath(QStringLiteral("log.dbf")).toStdString();
         vell3::bench::WriteBenchLog(logs[i], counts[i]);
     }
     // The sizes take turns, so that a slow spell of the machine (a
@@ -175,6 +178,7 @@ int main(int argc, char* argv[]) {
         Print(counts[i], "by name", results[i]);
         Print(counts[i], "in record order", recordOrder[i]);
         PrintMemory(counts[i], results[i]);
+        QDir(logFolders[i]).removeRecursively();
     }
     QFile::remove(pdf);
     const Run& small = results[0];
