@@ -28,8 +28,9 @@
 
 namespace {
 
-// Rounds of runs, each the small log's three and the large log's one.
-constexpr int kRounds = 2;
+// Rounds of runs, one run of each log in each. The two logs get as many
+// runs each: the best of more runs is the luckier, and would favour one.
+constexpr int kRounds = 3;
 
 using vell3::bench::Clock;
 using vell3::bench::ProcessCpuSeconds;
@@ -160,18 +161,15 @@ int main(int argc, char* argv[]) {
         vell3::bench::WriteBenchLog(logs[i], counts[i]);
     }
     // The sizes take turns, so that a slow spell of the machine (a
-    // neighbour's work) falls on both and the best of each is comparable; the
-    // small log's runs are short, and it gets more of them.
+    // neighbour's work) falls on both and the best of each is comparable.
     Run results[2];
     Run recordOrder[2];
     for (int round = 0; round < kRounds; ++round) {
         for (int i = 0; i < 2; ++i) {
-            for (int repeat = 0; repeat < (i == 0 ? 3 : 1); ++repeat) {
-                MeasureInto(results[i], logs[i], pdf, previewOnly, LogSortKey::Name);
-                // The same report in record order: what the pages cost
-                // whatever the order, for a yardstick.
-                MeasureInto(recordOrder[i], logs[i], pdf, previewOnly, LogSortKey::None);
-            }
+            MeasureInto(results[i], logs[i], pdf, previewOnly, LogSortKey::Name);
+            // The same report in record order: what the pages cost whatever
+            // the order, for a yardstick.
+            MeasureInto(recordOrder[i], logs[i], pdf, previewOnly, LogSortKey::None);
         }
     }
     for (int i = 0; i < 2; ++i) {
