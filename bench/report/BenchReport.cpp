@@ -4,7 +4,8 @@
 // short detail's peer, a python3-reportlab script drawing the same pages from
 // the same log, runs in the same run: its time and PDF size stand beside ours.
 
-#include "BenchLog.h"
+#include "BenchMemory.h"
+#include "BenchReportSupport.h"
 #include "BenchTiming.h"
 #include "LogReportRun.h"
 #include "ReportOutput.h"
@@ -14,15 +15,12 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QImage>
-#include <QPainter>
 #include <QProcess>
 #include <QTemporaryDir>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <string>
 #include <sys/resource.h>
 
@@ -42,18 +40,8 @@ double CpuSeconds(int who = RUSAGE_SELF) {
 
 // The process's resident memory now and at its peak, in MB (from /proc).
 std::pair<double, double> MemoryMb() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    double rss = 0;
-    double peak = 0;
-    while (std::getline(status, line)) {
-        if (line.rfind("VmRSS:", 0) == 0) {
-            rss = std::atof(line.c_str() + 6) / 1024;
-        } else if (line.rfind("VmHWM:", 0) == 0) {
-            peak = std::atof(line.c_str() + 6) / 1024;
-        }
-    }
-    return {rss, peak};
+    return {static_cast<double>(vell3::bench::ProcessStatusKb("VmRSS")) / 1024,
+            static_cast<double>(vell3::bench::ProcessStatusKb("VmHWM")) / 1024};
 }
 
 vell3::report::LogReportRequest Request(const std::string& logFile, const char* report,
@@ -123,9 +111,7 @@ PdfRun TimePeer(const std::string& logFile, const QString& pdf) {
 } // namespace
 
 int main(int argc, char* argv[]) {
-    if (std::getenv("QT_QPA_PLATFORM") == nullptr) {
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    }
+    vell3::bench::UseOffscreenPlatform();
     QGuiApplication app(argc, argv);
     QTemporaryDir temporary;
     const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : temporary.path();
@@ -147,13 +133,7 @@ int main(int argc, char* argv[]) {
         Request(bigLog, vell3::report::kShortDetailReport, LogSortKey::Name),
         [&](vell3::report::ReportRenderer& renderer) {
             const double layout = Seconds(start);
-            QImage page(816, 1056, QImage::Format_RGB32);
-            page.setDotsPerMeterX(3780); // 96 dpi
-            page.setDotsPerMeterY(3780);
-            page.fill(Qt::white);
-            QPainter painter(&page);
-            renderer.DrawPage(0, painter);
-            painter.end();
+            vell3::bench::DrawFirstPageAsPreview(renderer);
             const auto [rss, peak] = MemoryMb();
             std::printf("%-48s %7.2f s  (cpu %.2f s; layout %.2f s; %d pages; RSS %.0f MB, peak "
                         "%.0f MB)\n",

@@ -8,7 +8,8 @@
 // argument leaves the PDFs out (for a profiler).
 // Usage: bench_report_scaling [FOLDER] [ROWS] [preview]
 
-#include "BenchLog.h"
+#include "BenchMemory.h"
+#include "BenchReportSupport.h"
 #include "BenchTiming.h"
 #include "LogReportRun.h"
 #include "ReportOutput.h"
@@ -16,14 +17,11 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QImage>
-#include <QPainter>
 #include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <string>
 
 namespace {
@@ -36,22 +34,9 @@ using vell3::bench::Clock;
 using vell3::bench::ProcessCpuSeconds;
 using vell3::bench::Seconds;
 
-// A "VmRSS"/"VmHWM" figure of /proc/self/status in MB, or -1.
+// A "VmRSS"/"VmHWM" figure in MB.
 double StatusMb(const std::string& name) {
-    std::ifstream in("/proc/self/status");
-    std::string line;
-    while (std::getline(in, line)) {
-        if (line.rfind(name + ":", 0) == 0) {
-            return std::atof(line.c_str() + name.size() + 1) / 1024;
-        }
-    }
-    return -1;
-}
-
-// Starts the peak resident memory afresh from what is resident now.
-void ResetPeakMemory() {
-    std::ofstream clear("/proc/self/clear_refs");
-    clear << "5";
+    return static_cast<double>(vell3::bench::ProcessStatusKb(name)) / 1024;
 }
 
 vell3::report::LogReportRequest Request(const std::string& logFile,
@@ -79,19 +64,11 @@ struct Run {
 void MeasureInto(Run& best, const std::string& logFile, const QString& pdf, bool previewOnly,
                  vell3::report::LogSortKey sort) {
     const bool first = best.preview == 0;
-    ResetPeakMemory();
+    vell3::bench::ResetPeakMemory();
     const double before = StatusMb("VmRSS");
     auto start = Clock::now();
     double cpu = ProcessCpuSeconds();
-    vell3::report::RunLogReport(Request(logFile, sort),
-                                [&](vell3::report::ReportRenderer& renderer) {
-                                    QImage page(816, 1056, QImage::Format_RGB32);
-                                    page.setDotsPerMeterX(3780); // 96 dpi, 100 % zoom
-                                    page.setDotsPerMeterY(3780);
-                                    page.fill(Qt::white);
-                                    QPainter painter(&page);
-                                    renderer.DrawPage(0, painter);
-                                });
+    vell3::report::RunLogReport(Request(logFile, sort), vell3::bench::DrawFirstPageAsPreview);
     const double preview = Seconds(start);
     const double previewCpu = ProcessCpuSeconds() - cpu;
     best.preview = first ? preview : std::min(best.preview, preview);
@@ -136,9 +113,7 @@ void PrintMemory(int rows, const Run& run) {
 } // namespace
 
 int main(int argc, char* argv[]) {
-    if (std::getenv("QT_QPA_PLATFORM") == nullptr) {
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    }
+    vell3::bench::UseOffscreenPlatform();
     QGuiApplication app(argc, argv);
     QTemporaryDir temporary;
     const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : temporary.path();

@@ -10,6 +10,7 @@
 // (for runs of a million rows, where the peers would take minutes).
 // Usage: tables_bench [FOLDER] [RECORDS] [index]
 
+#include "BenchMemory.h"
 #include "BenchTiming.h"
 #include "DbfDate.h"
 #include "TTzDbf.h"
@@ -44,24 +45,6 @@ double TimedRun(const std::string& command) {
     const int status = std::system(command.c_str());
     const double seconds = Seconds(start);
     return status == 0 ? seconds : -1;
-}
-
-// A "VmRSS"/"VmHWM" figure of /proc/self/status in kB, or -1.
-long StatusKb(const std::string& name) {
-    std::ifstream in("/proc/self/status");
-    std::string line;
-    while (std::getline(in, line)) {
-        if (line.rfind(name + ":", 0) == 0) {
-            return std::atol(line.c_str() + name.size() + 1);
-        }
-    }
-    return -1;
-}
-
-// Starts the peak resident memory afresh from what is resident now.
-void ResetPeakMemory() {
-    std::ofstream clear("/proc/self/clear_refs");
-    clear << "5";
 }
 
 constexpr int kIndexRuns = 3;
@@ -163,7 +146,7 @@ int main(int argc, char* argv[]) {
     // The best of a few runs, wall clock and processor time: on a loaded
     // machine one run says more about the neighbours than about the index.
     ResetPeakMemory();
-    const long residentBefore = StatusKb("VmRSS");
+    const long residentBefore = ProcessStatusKb("VmRSS");
     Phase index;
     Phase keyOrder;
     long ordered = 0;
@@ -179,7 +162,7 @@ int main(int argc, char* argv[]) {
         }
         keyOrder = Phase::Best(keyOrder, Phase::Now() - orderStart);
     }
-    const long peakKb = StatusKb("VmHWM");
+    const long peakKb = ProcessStatusKb("VmHWM");
     table.Close();
     std::error_code sizeError;
     const auto indexBytes = std::filesystem::file_size(folder / "name.MDX", sizeError);

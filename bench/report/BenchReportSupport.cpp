@@ -1,8 +1,12 @@
-#include "BenchLog.h"
+#include "BenchReportSupport.h"
 
 #include "DbfDate.h"
 #include "LogReportRun.h"
+#include "ReportRenderer.h"
 #include "TTzDbf.h"
+
+#include <QImage>
+#include <QPainter>
 
 #include <cstdio>
 #include <cstdlib>
@@ -42,6 +46,21 @@ void WriteBenchLog(const std::string& path, int rows) {
     }
     log.UnLock();
     log.Close();
+}
+
+void DrawFirstPageAsPreview(report::ReportRenderer& renderer) {
+    QImage page(816, 1056, QImage::Format_RGB32);
+    page.setDotsPerMeterX(3780); // 96 dpi
+    page.setDotsPerMeterY(3780);
+    page.fill(Qt::white);
+    QPainter painter(&page);
+    renderer.DrawPage(0, painter);
+}
+
+void UseOffscreenPlatform() {
+    if (std::getenv("QT_QPA_PLATFORM") == nullptr) {
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    }
 }
 
 } // namespace vell3::bench
