@@ -29,36 +29,15 @@ uint32_t MemoAppender::Add(std::string_view text) {
     if (text.empty()) {
         return 0;
     }
-    // The blocks before the first memo: the header block, or as many as a
-    // FoxPro file's 512-byte header takes.
-    const uint64_t headerBlocks =
-        kind_ == MemoKind::FoxPro ? (kFoxProHeaderSize + blockSize_ - 1) / blockSize_ : 1;
-    const uint64_t start =
-        std::max((size_ + blockSize_ - 1) / blockSize_, headerBlocks) * blockSize_;
+    const uint64_t start = std::max<uint64_t>((size_ + blockSize_ - 1) / blockSize_,
+                                              MemoHeaderBlocks(kind_, blockSize_)) *
+                           blockSize_;
     std::string bytes(start - size_, '\0');
-    if (kind_ == MemoKind::Dbase4) {
-        const uint64_t stored = text.size() + kMemoBlockHeader;
-        if (stored > UINT32_MAX) {
-            RaiseEngineError(kMemoWriteError, path_ + " [PackMemofile]");
-        }
-        const size_t at = bytes.size();
-        bytes.append(kMemoBlockHeader, '\0');
-        auto* head = reinterpret_cast<unsigned char*>(bytes.data()) + at;
-        std::memcpy(head, kMemoBlockSignature, sizeof kMemoBlockSignature);
-        PutLe32(head + kMemoBlockOffsetLength, static_cast<uint32_t>(stored));
-        bytes.append(text);
-    } else {
-        if (kind_ == MemoKind::FoxPro) {
-            const size_t at = bytes.size();
-            bytes.append(kMemoBlockHeader, '\0');
-            auto* head = reinterpret_cast<unsigned char*>(bytes.data()) + at;
-            PutBe32(head, kFoxProTextType);
-            PutBe32(head + kMemoBlockOffsetLength, static_cast<uint32_t>(text.size()));
-            bytes.append(text);
-        } else {
-            bytes.append(text);
-            bytes.append(2, kEndOfFile);
-        }
+    if (kind_ == MemoKind::Dbase4 && text.size() + kMemoBlockHeader > UINT32_MAX) {
+        RaiseEngineError(kMemoWriteError, path_ + " [PackMemofile]");
+    }
+    AppendStoredMemo(kind_, text, bytes);
+    if (kind_ != MemoKind::Dbase4) {
         // These kinds fill their last block.
         const uint64_t end = size_ + bytes.size();
         bytes.resize(bytes.size() + ((blockSize_ - end % blockSize_) % blockSize_), '\0');

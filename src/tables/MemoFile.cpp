@@ -62,6 +62,30 @@ std::string MemoExtension(MemoKind kind) {
     return kind == MemoKind::FoxPro ? "FPT" : "DBT";
 }
 
+void AppendStoredMemo(MemoKind kind, std::string_view text, std::string& into) {
+    if (kind == MemoKind::Dbase3) {
+        into.append(text);
+        into.append(2, kEndOfFile);
+        return;
+    }
+    const size_t at = into.size();
+    into.append(kMemoBlockHeader, '\0');
+    auto* head = reinterpret_cast<unsigned char*>(into.data()) + at;
+    if (kind == MemoKind::FoxPro) {
+        PutBe32(head, kFoxProTextType);
+        PutBe32(head + kMemoBlockOffsetLength, static_cast<uint32_t>(text.size()));
+    } else {
+        std::memcpy(head, kMemoBlockSignature, sizeof kMemoBlockSignature);
+        PutLe32(head + kMemoBlockOffsetLength,
+                static_cast<uint32_t>(text.size() + kMemoBlockHeader));
+    }
+    into.append(text);
+}
+
+uint32_t MemoHeaderBlocks(MemoKind kind, uint32_t blockSize) {
+    return kind == MemoKind::FoxPro ? (kFoxProHeaderSize + blockSize - 1) / blockSize : 1;
+}
+
 std::vector<std::string> SplitMemoLines(std::string_view text) {
     std::vector<std::string> lines;
     std::string line;
@@ -477,11 +501,8 @@ uint32_t MemoFile::StoreDbase4(std::string_view text, uint32_t oldBlock, bool re
             }
         }
     }
-    std::string bytes(kMemoBlockHeader, '\0');
-    std::memcpy(bytes.data(), kMemoBlockSignature, sizeof kMemoBlockSignature);
-    PutLe32(reinterpret_cast<unsigned char*>(bytes.data()) + kMemoBlockOffsetLength,
-            static_cast<uint32_t>(stored));
-    bytes.append(text);
+    std::string bytes;
+    AppendStoredMemo(MemoKind::Dbase4, text, bytes);
     const uint64_t at = static_cast<uint64_t>(target) * blockSize_;
     if (!file_->WriteAt(at, bytes.data(), bytes.size())) {
         WriteFailed(routine);
@@ -506,21 +527,9 @@ uint32_t MemoFile::StoreAppended(std::string_view text, const char* routine) {
     // The new memo goes at the end of the file, whatever the header's next
     // free block says: a damaged header must not send a write far beyond the
     // end (or back over stored memos).
-    // A FoxPro header takes the first 512 bytes whatever the block size.
-    const uint32_t headerBlocks =
-        kind_ == MemoKind::FoxPro ? (kFoxProHeaderSize + blockSize_ - 1) / blockSize_ : 1;
-    const uint32_t target = std::max<uint32_t>(BlocksInFile(), headerBlocks);
+    const uint32_t target = std::max(BlocksInFile(), MemoHeaderBlocks(kind_, blockSize_));
     std::string bytes;
-    if (kind_ == MemoKind::FoxPro) {
-        bytes.assign(kMemoBlockHeader, '\0');
-        auto* p = reinterpret_cast<unsigned char*>(bytes.data());
-        PutBe32(p, kFoxProTextType);
-        PutBe32(p + kMemoBlockOffsetLength, static_cast<uint32_t>(text.size()));
-        bytes.append(text);
-    } else {
-        bytes.assign(text);
-        bytes.append(2, kEndOfFile);
-    }
+    AppendStoredMemo(kind_, text, bytes);
     const uint64_t used = (bytes.size() + blockSize_ - 1) / blockSize_;
     bytes.resize(used * blockSize_, '\0');
     if (!file_->WriteAt(static_cast<uint64_t>(target) * blockSize_, bytes.data(), bytes.size())) {
@@ -552,33 +561,14 @@ uint32_t MemoFile::AddToRun(std::string_view text) {
     if (text.empty()) {
         return 0;
     }
-    // The blocks before the first memo: the header block, or as many as a
-    // FoxPro file's 512-byte header takes.
-    const uint64_t headerBlocks =
-        kind_ == MemoKind::FoxPro ? (kFoxProHeaderSize + blockSize_ - 1) / blockSize_ : 1;
     const uint64_t end = runAt_ + run_.size();
-    const uint64_t block = std::max((end + blockSize_ - 1) / blockSize_, headerBlocks);
+    const uint64_t block = std::max<uint64_t>((end + blockSize_ - 1) / blockSize_,
+                                              MemoHeaderBlocks(kind_, blockSize_));
     if (block > UINT32_MAX || text.size() + kMemoBlockHeader > UINT32_MAX) {
         RaiseEngineError(kMemoWriteError, path_ + " [AddMemo]");
     }
     run_.append(block * blockSize_ - end, '\0');
-    const size_t head = run_.size();
-    if (kind_ == MemoKind::Dbase3) {
-        run_.append(text);
-        run_.append(2, kEndOfFile);
-    } else {
-        run_.append(kMemoBlockHeader, '\0');
-        auto* h = reinterpret_cast<unsigned char*>(run_.data()) + head;
-        if (kind_ == MemoKind::FoxPro) {
-            PutBe32(h, kFoxProTextType);
-            PutBe32(h + kMemoBlockOffsetLength, static_cast<uint32_t>(text.size()));
-        } else {
-            std::memcpy(h, kMemoBlockSignature, sizeof kMemoBlockSignature);
-            PutLe32(h + kMemoBlockOffsetLength,
-                    static_cast<uint32_t>(text.size() + kMemoBlockHeader));
-        }
-        run_.append(text);
-    }
+    AppendStoredMemo(kind_, text, run_);
     // The padding to the memo's last block goes with it.
     run_.append((blockSize_ - (runAt_ + run_.size()) % blockSize_) % blockSize_, '\0');
     return static_cast<uint32_t>(block);

@@ -23,6 +23,15 @@ enum class MemoKind {
 MemoKind MemoKindOf(uint8_t version);
 std::string MemoExtension(MemoKind kind); // "DBT" or "FPT"
 
+// Appends a memo as its first block begins on disk: the text behind a block
+// header (dBASE IV: signature and length with the header; FoxPro: type and
+// length, big-endian), or for dBASE III the text and two end-of-file marks.
+// Where its last block is filled, and how far, is the caller's.
+void AppendStoredMemo(MemoKind kind, std::string_view text, std::string& into);
+// The blocks before the first memo: the header block, or as many as a
+// FoxPro file's 512-byte header takes, whatever the block size.
+uint32_t MemoHeaderBlocks(MemoKind kind, uint32_t blockSize);
+
 // Splits memo text into its lines at CR LF and at the soft return 0x8D LF
 // (a final line end adds no empty line); at most 1024 lines of at most 253
 // characters, as the engine reads them.
