@@ -110,8 +110,10 @@ public:
     // While on, a move forward in key order reads the records of the next
     // positions together, a batch at a time, rather than each as it is
     // reached: for a reader that only reads (a report), to which a record
-    // read a moment early is as good as one read on arrival. The batch is
-    // dropped by any change this table makes and by every other move.
+    // read a moment early is as good as one read on arrival. A record is
+    // taken from the batch only while its position still holds it (this
+    // table's own appends and key changes move the positions); every other
+    // move and the index's closing drop the batch.
     void SetReadAheadInKeyOrder(bool on);
 
     // The direct face.

@@ -86,7 +86,6 @@ void TTzDbf::Post() {
         }
         {
             const RecordLockRelease release{*this, recNo_};
-            DropKeyOrderBatch();
             file_.PutDbfRecord(recNo_, record_);
             UpdateIndexFor(recNo_);
             position_ = PositionOfCurrent();

@@ -40,7 +40,6 @@ uint32_t TTzDbf::AppendBuffer(const char* routine) {
                          "File must be locked to append: " + fileName_ + " [" + routine + "]");
     }
     SyncCount();
-    DropKeyOrderBatch();
     const uint32_t n = file_.PutDbfRecord(file_.Count() + 1, record_);
     recNo_ = n;
     UpdateIndexFor(n);
@@ -65,7 +64,6 @@ void TTzDbf::DeleteRec() {
     }
     if (recNo_ >= 1 && recNo_ <= file_.Count()) {
         record_[0] = layout::kDeletedRecord;
-        DropKeyOrderBatch();
         file_.WriteDeletionFlag(recNo_, true);
     }
 }

@@ -66,7 +66,6 @@ std::string TTzDbf::KeyOfRecord(const std::string& record) const {
 }
 
 void TTzDbf::UpdateIndexFor(uint32_t recNo) {
-    DropKeyOrderBatch();
     if (index_.IsOpen() && keyField_ >= 0) {
         index_.Update(recNo, KeyOfRecord(record_));
     }
