@@ -6,6 +6,12 @@
 // process's memory beside the index file's size. A report that grows in
 // proportion to its rows shows a ratio near 10. "preview" as the third
 // argument leaves the PDFs out (for a profiler).
+//
+// The small log is run ten times in a row for each run of the large one, and
+// the ten times are added up: both figures then span about as long, so a
+// slow spell of this shared machine weighs on each alike. The best of a few
+// short runs would be luckier than the best of as many long ones, and would
+// make the ratio look worse than the program is.
 // Usage: bench_report_scaling [FOLDER] [ROWS] [preview]
 
 #include "BenchMemory.h"
@@ -26,9 +32,9 @@
 
 namespace {
 
-// Rounds of runs, one run of each log in each. The two logs get as many
-// runs each: the best of more runs is the luckier, and would favour one.
+// Rounds of runs: in each, the large log once and the small one ten times.
 constexpr int kRounds = 3;
+constexpr int kTimes = 10; // how many times larger the large log is
 
 using vell3::bench::Clock;
 using vell3::bench::ProcessCpuSeconds;
@@ -50,6 +56,7 @@ vell3::report::LogReportRequest Request(const std::string& logFile,
     return request;
 }
 
+// Each time is the best, over the rounds, of the sum of a round's runs.
 struct Run {
     double preview = 0; // seconds to the preview's first page
     double previewCpu = 0;
@@ -60,46 +67,54 @@ struct Run {
     double indexMb = 0;
 };
 
-// One run of each on one log, kept where it beats the runs before.
+// `repeat` runs of each on one log in a row, added up, kept where they beat
+// the rounds before.
 void MeasureInto(Run& best, const std::string& logFile, const QString& pdf, bool previewOnly,
-                 vell3::report::LogSortKey sort) {
+                 vell3::report::LogSortKey sort, int repeat) {
     const bool first = best.preview == 0;
     vell3::bench::ResetPeakMemory();
     const double before = StatusMb("VmRSS");
-    auto start = Clock::now();
-    double cpu = ProcessCpuSeconds();
-    vell3::report::RunLogReport(Request(logFile, sort), vell3::bench::DrawFirstPageAsPreview);
-    const double preview = Seconds(start);
-    const double previewCpu = ProcessCpuSeconds() - cpu;
-    best.preview = first ? preview : std::min(best.preview, preview);
-    best.previewCpu = first ? previewCpu : std::min(best.previewCpu, previewCpu);
-    if (!previewOnly) {
-        start = Clock::now();
-        cpu = ProcessCpuSeconds();
-        vell3::report::RunLogReport(
-            Request(logFile, sort), [&](vell3::report::ReportRenderer& renderer) {
-                best.pages = renderer.PageCount();
-                if (!vell3::report::WriteReportPdf(renderer, pdf)) {
-                    std::fprintf(stderr, "cannot write %s\n", qPrintable(pdf));
-                    std::exit(1);
-                }
-            });
-        const double whole = Seconds(start);
-        const double wholeCpu = ProcessCpuSeconds() - cpu;
-        best.pdf = first ? whole : std::min(best.pdf, whole);
-        best.pdfCpu = first ? wholeCpu : std::min(best.pdfCpu, wholeCpu);
+    Run round;
+    for (int run = 0; run < repeat; ++run) {
+        auto start = Clock::now();
+        double cpu = ProcessCpuSeconds();
+        vell3::report::RunLogReport(Request(logFile, sort), vell3::bench::DrawFirstPageAsPreview);
+        round.preview += Seconds(start);
+        round.previewCpu += ProcessCpuSeconds() - cpu;
+        if (!previewOnly) {
+            start = Clock::now();
+            cpu = ProcessCpuSeconds();
+            vell3::report::RunLogReport(
+                Request(logFile, sort), [&](vell3::report::ReportRenderer& renderer) {
+                    best.pages = renderer.PageCount();
+                    if (!vell3::report::WriteReportPdf(renderer, pdf)) {
+                        std::fprintf(stderr, "cannot write %s\n", qPrintable(pdf));
+                        std::exit(1);
+                    }
+                });
+            round.pdf += Seconds(start);
+            round.pdfCpu += ProcessCpuSeconds() - cpu;
+        }
     }
+    best.preview = first ? round.preview : std::min(best.preview, round.preview);
+    best.previewCpu = first ? round.previewCpu : std::min(best.previewCpu, round.previewCpu);
+    best.pdf = first ? round.pdf : std::min(best.pdf, round.pdf);
+    best.pdfCpu = first ? round.pdfCpu : std::min(best.pdfCpu, round.pdfCpu);
     best.grownMb = std::max(best.grownMb, StatusMb("VmHWM") - before);
     const QString index = QFileInfo(QString::fromStdString(logFile)).dir().filePath("name.MDX");
     best.indexMb = static_cast<double>(QFileInfo(index).size()) / (1024.0 * 1024.0);
 }
 
-void Print(int rows, const char* order, const Run& run) {
+// A run's times: the sum of `repeat` runs, divided out.
+void Print(int rows, const char* order, const Run& run, int repeat) {
     std::printf("%8d rows %-15s: preview's first page %6.3f s (cpu %.3f s)", rows, order,
-                run.preview, run.previewCpu);
+                run.preview / repeat, run.previewCpu / repeat);
     if (run.pages > 0) {
-        std::printf("; short detail into PDF %6.2f s (cpu %.2f s; %d pages)", run.pdf, run.pdfCpu,
-                    run.pages);
+        std::printf("; short detail into PDF %6.2f s (cpu %.2f s; %d pages)", run.pdf / repeat,
+                    run.pdfCpu / repeat, run.pages);
+    }
+    if (repeat > 1) {
+        std::printf(" (mean of %d in a row)", repeat);
     }
     std::printf("\n");
 }
@@ -123,7 +138,10 @@ int main(int argc, char* argv[]) {
     const QString pdf = QDir(folder).filePath(QStringLiteral("scaling.pdf"));
 
     using vell3::report::LogSortKey;
-    const int counts[2] = {rows, rows * 10};
+    const int counts[2] = {rows, rows * kTimes};
+    // The small log runs as often as it is smaller, so both sizes run for
+    // about as long in each round.
+    const int repeats[2] = {kTimes, 1};
     QString logFolders[2];
     std::string logs[2];
     for (int i = 0; i < 2; ++i) {
@@ -137,34 +155,39 @@ int main(int argc, char* argv[]) {
     }
     // The sizes take turns, so that a slow spell of the machine (a
     // neighbour's work) falls on both and the best of each is comparable.
+    // Each time of the small log below is the sum of its ten runs.
     Run results[2];
     Run recordOrder[2];
     for (int round = 0; round < kRounds; ++round) {
         for (int i = 0; i < 2; ++i) {
-            MeasureInto(results[i], logs[i], pdf, previewOnly, LogSortKey::Name);
+            MeasureInto(results[i], logs[i], pdf, previewOnly, LogSortKey::Name, repeats[i]);
             // The same report in record order: what the pages cost whatever
             // the order, for a yardstick.
-            MeasureInto(recordOrder[i], logs[i], pdf, previewOnly, LogSortKey::None);
+            MeasureInto(recordOrder[i], logs[i], pdf, previewOnly, LogSortKey::None, repeats[i]);
         }
     }
     for (int i = 0; i < 2; ++i) {
-        Print(counts[i], "by name", results[i]);
-        Print(counts[i], "in record order", recordOrder[i]);
+        Print(counts[i], "by name", results[i], repeats[i]);
+        Print(counts[i], "in record order", recordOrder[i], repeats[i]);
         PrintMemory(counts[i], results[i]);
         QDir(logFolders[i]).removeRecursively();
     }
     QFile::remove(pdf);
+    // The large log's one run against the small log's ten in a row.
+    const auto ratio = [](double large, double smallTimesTen) {
+        return large / smallTimesTen * kTimes;
+    };
     const Run& small = results[0];
     const Run& large = results[1];
     std::printf("ten times the rows (aim: 11 times at most): preview %.1f times (cpu %.1f)",
-                large.preview / small.preview, large.previewCpu / small.previewCpu);
+                ratio(large.preview, small.preview), ratio(large.previewCpu, small.previewCpu));
     if (!previewOnly) {
         std::printf(", PDF %.1f times (cpu %.1f); in record order: preview %.1f times, PDF "
                     "%.1f times (cpu %.1f)",
-                    large.pdf / small.pdf, large.pdfCpu / small.pdfCpu,
-                    recordOrder[1].preview / recordOrder[0].preview,
-                    recordOrder[1].pdf / recordOrder[0].pdf,
-                    recordOrder[1].pdfCpu / recordOrder[0].pdfCpu);
+                    ratio(large.pdf, small.pdf), ratio(large.pdfCpu, small.pdfCpu),
+                    ratio(recordOrder[1].preview, recordOrder[0].preview),
+                    ratio(recordOrder[1].pdf, recordOrder[0].pdf),
+                    ratio(recordOrder[1].pdfCpu, recordOrder[0].pdfCpu));
     }
     std::printf("\n");
     return 0;
