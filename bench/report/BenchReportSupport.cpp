@@ -22,11 +22,15 @@ void WriteBenchLog(const std::string& path, int rows) {
         std::exit(1);
     }
     for (int i = 0; i < rows; ++i) {
+        // In 64 bits: i * 7919 passes the range of int from 271,196 rows on,
+        // and the names of a large log would then differ in kind from a
+        // small one's (negative numbers, sharing longer beginnings).
+        const long long scattered = static_cast<long long>(i) * 7919;
         char number[32];
-        std::snprintf(number, sizeof number, "7112 3456 78%02d %04d %04d", i % 97,
-                      (i * 7919) % 10000, i % 10000);
+        std::snprintf(number, sizeof number, "7112 3456 78%02d %04lld %04d", i % 97,
+                      scattered % 10000, i % 10000);
         log.ClearRecord();
-        log.SetField("sentname0", "Recipient " + std::to_string((i * 7919) % rows));
+        log.SetField("sentname0", "Recipient " + std::to_string(scattered % rows));
         log.SetField("sentname1", "Attn: Legal Department");
         log.SetField("sentname2", std::to_string(100 + i % 900) + " Main Street");
         log.SetField("city", "Springfield");
