@@ -82,6 +82,9 @@ int main(int argc, char* argv[]) {
         argc > 1 ? std::filesystem::path(argv[1]) : std::filesystem::temp_directory_path();
     const long records = argc > 2 ? std::atol(argv[2]) : 100000;
     const bool indexOnly = argc > 3 && std::string(argv[3]) == "index";
+    // A folder named on the command line is made if it is not there yet, as
+    // the report benchmarks do.
+    std::filesystem::create_directories(folder);
     const std::string path = (folder / "bench_report3.dbf").string();
     std::filesystem::remove(path);
     SetShortDateFormat("M/d/yyyy");
