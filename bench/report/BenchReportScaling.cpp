@@ -3,7 +3,8 @@
 // counted and totalled to lay the pages out, the first page drawn), on a log
 // of ROWS mailers and on one of ten times as many, with the ratio of the two
 // times; the same report in record order beside it for a yardstick, and the
-// process's memory beside the index file's size. A report that grows in
+// process's memory beside the index file's size; and the index by name built
+// on its own, as the report builds it. A report that grows in
 // proportion to its rows shows a ratio near 10. "preview" as the third
 // argument leaves the PDFs out (for a profiler).
 //
@@ -19,6 +20,7 @@
 #include "BenchTiming.h"
 #include "LogReportRun.h"
 #include "ReportOutput.h"
+#include "TTzDbf.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -105,6 +107,39 @@ void MeasureInto(Run& best, const std::string& logFile, const QString& pdf, bool
     best.indexMb = static_cast<double>(QFileInfo(index).size()) / (1024.0 * 1024.0);
 }
 
+// The seconds (wall and processor) of `repeat` index builds by name in a
+// row, added up, where they beat the rounds before.
+struct IndexRun {
+    double wall = 0;
+    double cpu = 0;
+};
+
+void MeasureIndexInto(IndexRun& best, const std::string& logFile, int repeat) {
+    vell3::tables::TTzDbf log("TzDbfReport");
+    vell3::report::ConfigureLogTable(log, logFile);
+    log.Open();
+    IndexRun round;
+    for (int run = 0; run < repeat; ++run) {
+        const auto start = Clock::now();
+        const double cpu = ProcessCpuSeconds();
+        vell3::report::ApplyLogOrder(log, vell3::report::LogSortKey::Name);
+        round.wall += Seconds(start);
+        round.cpu += ProcessCpuSeconds() - cpu;
+    }
+    log.Close();
+    if (best.wall == 0 || round.wall < best.wall) {
+        best = round;
+    }
+}
+
+// Ends a line of times with how many runs they are the mean of.
+void PrintRepeat(int repeat) {
+    if (repeat > 1) {
+        std::printf(" (mean of %d in a row)", repeat);
+    }
+    std::printf("\n");
+}
+
 // A run's times: the sum of `repeat` runs, divided out.
 void Print(int rows, const char* order, const Run& run, int repeat) {
     std::printf("%8d rows %-15s: preview's first page %6.3f s (cpu %.3f s)", rows, order,
@@ -113,10 +148,7 @@ void Print(int rows, const char* order, const Run& run, int repeat) {
         std::printf("; short detail into PDF %6.2f s (cpu %.2f s; %d pages)", run.pdf / repeat,
                     run.pdfCpu / repeat, run.pages);
     }
-    if (repeat > 1) {
-        std::printf(" (mean of %d in a row)", repeat);
-    }
-    std::printf("\n");
+    PrintRepeat(repeat);
 }
 
 void PrintMemory(int rows, const Run& run) {
@@ -158,8 +190,10 @@ int main(int argc, char* argv[]) {
     // Each time of the small log below is the sum of its ten runs.
     Run results[2];
     Run recordOrder[2];
+    IndexRun indexes[2];
     for (int round = 0; round < kRounds; ++round) {
         for (int i = 0; i < 2; ++i) {
+            MeasureIndexInto(indexes[i], logs[i], repeats[i]);
             MeasureInto(results[i], logs[i], pdf, previewOnly, LogSortKey::Name, repeats[i]);
             // The same report in record order: what the pages cost whatever
             // the order, for a yardstick.
@@ -167,6 +201,9 @@ int main(int argc, char* argv[]) {
         }
     }
     for (int i = 0; i < 2; ++i) {
+        std::printf("%8d rows: index by name built %6.3f s (cpu %.3f s)", counts[i],
+                    indexes[i].wall / repeats[i], indexes[i].cpu / repeats[i]);
+        PrintRepeat(repeats[i]);
         Print(counts[i], "by name", results[i], repeats[i]);
         Print(counts[i], "in record order", recordOrder[i], repeats[i]);
         PrintMemory(counts[i], results[i]);
@@ -179,7 +216,9 @@ int main(int argc, char* argv[]) {
     };
     const Run& small = results[0];
     const Run& large = results[1];
-    std::printf("ten times the rows (aim: 11 times at most): preview %.1f times (cpu %.1f)",
+    std::printf("ten times the rows (aim: 11 times at most): index %.1f times (cpu %.1f), preview "
+                "%.1f times (cpu %.1f)",
+                ratio(indexes[1].wall, indexes[0].wall), ratio(indexes[1].cpu, indexes[0].cpu),
                 ratio(large.preview, small.preview), ratio(large.previewCpu, small.previewCpu));
     if (!previewOnly) {
         std::printf(", PDF %.1f times (cpu %.1f); in record order: preview %.1f times, PDF "
