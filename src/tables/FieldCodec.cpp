@@ -11,9 +11,8 @@
 
 namespace vell3::tables {
 
-std::string_view RawField(const std::string& record, const FieldInfo& field) {
-    return std::string_view(record).substr(static_cast<size_t>(field.offset),
-                                           static_cast<size_t>(field.length));
+std::string_view RawField(std::string_view record, const FieldInfo& field) {
+    return record.substr(static_cast<size_t>(field.offset), static_cast<size_t>(field.length));
 }
 
 void PutRawField(std::string& record, const FieldInfo& field, std::string_view bytes) {

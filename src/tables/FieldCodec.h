@@ -13,7 +13,7 @@ namespace vell3::tables {
 // The encodings of field values in a raw record (deletion flag at byte 0, then
 // the fields in descriptor order, each exactly its length).
 
-std::string_view RawField(const std::string& record, const FieldInfo& field);
+std::string_view RawField(std::string_view record, const FieldInfo& field);
 // Stores bytes left-aligned, padded with blanks, cut to the field length.
 void PutRawField(std::string& record, const FieldInfo& field, std::string_view bytes);
 

@@ -21,6 +21,8 @@ struct Item {
 constexpr size_t kChunk = 8;
 // Runs this short are sorted by insertion: a radix pass costs its counts.
 constexpr size_t kSmallRun = 32;
+// How many items ahead the chunk loop asks the memory for their keys.
+constexpr size_t kItemsAhead = 16;
 
 class Sorter {
 public:
@@ -37,6 +39,12 @@ public:
             return;
         }
         for (size_t i = 0; i < n; ++i) {
+            // Past the first pass the slots come in no order, and on a large
+            // table each key is a miss in the cache: asked for a few items
+            // ahead, it arrives while the ones before are read.
+            if (i + kItemsAhead < n) {
+                __builtin_prefetch(Key(items[i + kItemsAhead].slot) + depth);
+            }
             const uint64_t chunk = ChunkOf(items[i].slot, depth);
             items[i].high = static_cast<uint32_t>(chunk >> 32);
             items[i].low = static_cast<uint32_t>(chunk);

@@ -28,6 +28,9 @@ constexpr uint32_t kFirstNodePage = kTagHeaderPage + kNodePages;
 constexpr uint8_t kMdxVersion = 2;
 constexpr uint8_t kKeyFormat = 0x10;
 constexpr int kMaxKeyLength = 100;
+// How many entries ahead a walk in key order over what lies in record order
+// (the keys, the map of positions) asks the memory for.
+constexpr size_t kKeysAhead = 16;
 constexpr int kMaxExpression = 220;
 constexpr int kMaxDepth = 32;
 
@@ -216,6 +219,10 @@ void MdxIndex::MapPositions() {
     }
     positions_.assign(static_cast<size_t>(highest) + 1, 0);
     for (size_t p = 0; p < recNos_.size(); ++p) {
+        // Record numbers in key order land all over the map.
+        if (p + kKeysAhead < recNos_.size()) {
+            __builtin_prefetch(&positions_[recNos_[p + kKeysAhead]], 1);
+        }
         uint32_t& position = positions_[recNos_[p]];
         if (position == 0) {
             position = static_cast<uint32_t>(p + 1);
@@ -349,6 +356,12 @@ void MdxIndex::Write() {
         unsigned char* node = newNode();
         PutLe32(node, static_cast<uint32_t>(n));
         for (size_t k = 0; k < n; ++k) {
+            // The keys lie in record order and are taken in key order, so
+            // on a large table each is a miss in the cache: asked for a few
+            // keys ahead, they arrive while the ones before are copied.
+            if (i + k + kKeysAhead < count) {
+                __builtin_prefetch(KeyAt(i + k + kKeysAhead).data());
+            }
             putItem(node, k, recNos_[i + k], i + k);
         }
         lastOf.push_back(i + n - 1);

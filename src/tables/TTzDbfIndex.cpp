@@ -165,14 +165,15 @@ bool TTzDbf::IndexOnOne(std::string_view keyExpression, std::string_view indexFi
         const auto perRead = static_cast<uint32_t>(
             std::max<size_t>(1, kScanBytes / std::max<size_t>(1, recordLength)));
         std::string piece;
-        std::string record;
         const uint32_t count = file_.Count();
         for (uint32_t n = 1; n <= count;) {
             const uint32_t take = std::min(perRead, count - n + 1);
             file_.GetDbfRecords(n, take, piece);
+            const std::string_view records(piece);
             for (uint32_t k = 0; k < take; ++k) {
-                record.assign(piece, k * recordLength, recordLength);
-                MdxIndex::AppendKey(keyField.type, RawField(record, keyField), keys);
+                MdxIndex::AppendKey(
+                    keyField.type,
+                    RawField(records.substr(k * recordLength, recordLength), keyField), keys);
             }
             n += take;
         }
