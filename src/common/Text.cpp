@@ -161,6 +161,10 @@ bool EqualsNoCase(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) {
         return false;
     }
+    // Names are mostly asked for as the table spells them.
+    if (a == b) {
+        return true;
+    }
     for (size_t i = 0; i < a.size(); ++i) {
         char x = a[i];
         char y = b[i];

@@ -2,7 +2,6 @@
 
 #include "DatasetError.h"
 
-#include <cstdio>
 #include <ctime>
 
 namespace vell3::tables {
@@ -170,6 +169,33 @@ std::optional<DbfDate> ParseShortDate(std::string_view text) {
     return date;
 }
 
+namespace {
+
+// A number in decimal, zero-padded to `width` characters with any sign, as
+// printf's "%0*d" writes it; a date is formatted for every field of every
+// record read, and printf costs more than the rest of the read.
+void AppendPadded(std::string& out, int value, int width) {
+    const bool negative = value < 0;
+    auto magnitude = static_cast<unsigned>(negative ? -static_cast<long long>(value) : value);
+    char digits[10];
+    int count = 0;
+    do {
+        digits[count++] = static_cast<char>('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude > 0);
+    if (negative) {
+        out += '-';
+    }
+    for (int pad = width - count - (negative ? 1 : 0); pad > 0; --pad) {
+        out += '0';
+    }
+    while (count > 0) {
+        out += digits[--count];
+    }
+}
+
+} // namespace
+
 std::string FormatShortDate(const DbfDate& date) {
     std::string out;
     const std::string& format = Format();
@@ -180,20 +206,16 @@ std::string FormatShortDate(const DbfDate& date) {
         while (i + run < format.size() && format[i + run] == c) {
             ++run;
         }
-        char buffer[16];
         if (c == 'd') {
-            std::snprintf(buffer, sizeof buffer, run >= 2 ? "%02d" : "%d", date.day);
-            out += buffer;
+            AppendPadded(out, date.day, run >= 2 ? 2 : 1);
         } else if (c == 'M') {
-            std::snprintf(buffer, sizeof buffer, run >= 2 ? "%02d" : "%d", date.month);
-            out += buffer;
+            AppendPadded(out, date.month, run >= 2 ? 2 : 1);
         } else if (c == 'y') {
             if (run <= 2) {
-                std::snprintf(buffer, sizeof buffer, "%02d", date.year % 100);
+                AppendPadded(out, date.year % 100, 2);
             } else {
-                std::snprintf(buffer, sizeof buffer, "%04d", date.year);
+                AppendPadded(out, date.year, 4);
             }
-            out += buffer;
         } else {
             out.append(run, c);
         }

@@ -244,6 +244,29 @@ TEST_F(TTzDbfTest, UnknownFieldIsAnException) {
     }
 }
 
+TEST(ShortDateTest, DatesAreWrittenWithTheFormatsDigitsAndPadding) {
+    struct Case {
+        const char* format;
+        DbfDate date;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"M/d/yyyy", {2005, 1, 2}, "1/2/2005"},
+        {"M/d/yyyy", {2005, 12, 31}, "12/31/2005"},
+        {"MM/dd/yyyy", {2006, 1, 5}, "01/05/2006"},
+        {"dd.MM.yy", {2005, 12, 31}, "31.12.05"},
+        {"d/M/yy", {2000, 10, 9}, "9/10/00"},
+        {"yyyy-MM-dd", {5, 3, 4}, "0005-03-04"},
+        {"yy", {1907, 1, 1}, "07"},
+        {"MMM d, yyyy", {9999, 11, 30}, "11 30, 9999"},
+    };
+    for (const auto& c : cases) {
+        SetShortDateFormat(c.format);
+        EXPECT_EQ(FormatShortDate(c.date), c.text) << c.format;
+    }
+    SetShortDateFormat("M/d/yyyy");
+}
+
 TEST_F(TTzDbfTest, DatesAreReadInTheShortDateFormat) {
     struct Case {
         const char* format;
