@@ -53,6 +53,11 @@ long TTzDbf::PositionOfCurrent() const {
 }
 
 void TTzDbf::LoadRecord(uint32_t recNo) {
+    // A record past the count last read may be one another program has
+    // appended since.
+    if (recNo > file_.Count()) {
+        SyncCount();
+    }
     file_.GetDbfRecord(recNo, record_);
     recNo_ = recNo;
 }
@@ -139,19 +144,34 @@ bool TTzDbf::Deleted() const {
 // current; when there is none, the current record stays and end (or
 // beginning) of file is set.
 void TTzDbf::MoveFrom(long position, int step, bool mayReadAhead) {
-    const long size = static_cast<long>(OrderSize());
+    long size = static_cast<long>(OrderSize());
     // Kept in a buffer of the table's own, so a move makes no allocation.
     keepRecord_.assign(record_);
     const uint32_t keepRec = recNo_;
-    for (long p = position; p >= 0 && p < size; p += step) {
-        const uint32_t rec = RecAt(static_cast<uint32_t>(p));
-        LoadRecordAt(p, rec, mayReadAhead && step > 0);
-        if (hideDeleted_ && record_[0] == layout::kDeletedRecord) {
-            continue;
+    long p = position;
+    for (;;) {
+        for (; p >= 0 && p < size; p += step) {
+            const uint32_t rec = RecAt(static_cast<uint32_t>(p));
+            LoadRecordAt(p, rec, mayReadAhead && step > 0);
+            if (hideDeleted_ && record_[0] == layout::kDeletedRecord) {
+                continue;
+            }
+            position_ = p;
+            eof_ = bof_ = false;
+            return;
         }
-        position_ = p;
-        eof_ = bof_ = false;
-        return;
+        // Only a move forward past the count last read asks the file for
+        // records other programs have appended since (one system call a
+        // walk, not one a record).
+        if (step < 0 || p < size) {
+            break;
+        }
+        SyncCount();
+        const auto grown = static_cast<long>(OrderSize());
+        if (grown <= size) {
+            break;
+        }
+        size = grown;
     }
     record_.swap(keepRecord_);
     recNo_ = keepRec;
@@ -189,7 +209,6 @@ void TTzDbf::Last() {
 void TTzDbf::Next() {
     RequireDataset();
     DiscardEdit();
-    SyncCount();
     if (recNo_ == 0) {
         First();
         return;

@@ -173,6 +173,44 @@ TEST_F(SharedUseTest, RecordsAppendedElsewhereAreCounted) {
     EXPECT_EQ(lines, std::vector<std::string>{"child note 2"});
 }
 
+// A walk that has read the last record it knew of moves on to records
+// another program appended meanwhile, hidden deleted ones skipped, and ends
+// after them.
+TEST_F(SharedUseTest, AWalkMovesOnToRecordsAppendedElsewhereMeanwhile) {
+    TTzDbf reader;
+    OpenShared(reader);
+    ASSERT_TRUE(reader.ALock());
+    Append(reader, "parent", 1);
+    Append(reader, "parent", 2);
+    reader.UnLock();
+    reader.SetHideDeletedRecs(true);
+    reader.First();
+    reader.Next();
+    ASSERT_EQ(reader.FieldAsString("seq"), "2");
+    const int status = RunInChild([&] {
+        TTzDbf writer;
+        OpenShared(writer);
+        if (!writer.ALock()) {
+            return 1;
+        }
+        Append(writer, "child", 3);
+        Append(writer, "child", 4);
+        writer.UnLock();
+        writer.Go(3);
+        writer.Delete();
+        return 0;
+    });
+    ASSERT_EQ(status, 0);
+    reader.Next();
+    ASSERT_FALSE(reader.Eof());
+    EXPECT_EQ(reader.FieldAsString("who"), "child");
+    EXPECT_EQ(reader.FieldAsString("seq"), "4");
+    EXPECT_EQ(reader.RecNo(), 4u);
+    reader.Next();
+    EXPECT_TRUE(reader.Eof());
+    EXPECT_EQ(reader.RecNo(), 4u);
+}
+
 // The count is taken when the append lock is: records another program
 // appended since this table last looked are not written over.
 TEST_F(SharedUseTest, AnAppendAfterTakingTheLockGoesAfterRecordsAppendedElsewhere) {
