@@ -255,7 +255,13 @@ std::vector<uint32_t> TTzDbf::VisitInRecordOrder(const std::function<void()>& vi
         for (uint32_t p = 0; p < size; ++p) {
             const uint32_t rec = RecAt(p);
             if (rec < 1 || rec > count) {
-                LoadRecord(rec); // the engine's own error for a record the file no longer has
+                // The engine's own error for a record the file does not have,
+                // against the count this pass works to: LoadRecord would look
+                // again and might find another program's append there, past
+                // the ends of the maps sized by it.
+                std::string beyond;
+                file_.GetDbfRecord(rec, beyond);
+                continue;
             }
             inOrder[rec] = true;
         }

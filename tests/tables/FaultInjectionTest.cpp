@@ -410,5 +410,131 @@ TEST_F(EngineOnMemoryTest, PackWhoseRenameFailsKeepsEveryMemo) {
         << "the failed one, then memo and table";
 }
 
+// The table file of one path as another program's append would leave it
+// between two looks at its size: the second time its size is asked for after
+// GrowOnSecondLook, `extra` bytes have been added at its end.
+class GrowingFileSystem final : public FileSystem {
+public:
+    GrowingFileSystem(MemoryFileSystem& inner, std::string path)
+        : inner_(inner), path_(std::move(path)) {}
+
+    void GrowOnSecondLook(std::string extra) {
+        extra_ = std::move(extra);
+        looks_ = 0;
+    }
+
+    std::unique_ptr<TableFile> Open(const std::string& path, FileAccess access) override {
+        std::unique_ptr<TableFile> file = inner_.Open(path, access);
+        if (file && path == path_) {
+            return std::make_unique<GrowingFile>(std::move(file), *this);
+        }
+        return file;
+    }
+    std::unique_ptr<TableFile> Create(const std::string& path) override {
+        return inner_.Create(path);
+    }
+    std::unique_ptr<TableFile> OpenOrCreate(const std::string& path) override {
+        return inner_.OpenOrCreate(path);
+    }
+    bool Exists(const std::string& path) const override { return inner_.Exists(path); }
+    bool Rename(const std::string& from, const std::string& to) override {
+        return inner_.Rename(from, to);
+    }
+    bool RenameNoReplace(const std::string& from, const std::string& to) override {
+        return inner_.RenameNoReplace(from, to);
+    }
+    bool Remove(const std::string& path) override { return inner_.Remove(path); }
+    uint64_t FreeBytes(const std::string& path) const override { return inner_.FreeBytes(path); }
+    std::optional<FileIdentity> IdentityOf(const std::string& path) const override {
+        return inner_.IdentityOf(path);
+    }
+    bool SyncFolder(const std::string& path) override { return inner_.SyncFolder(path); }
+    std::string FinalPath(const std::string& path) const override { return path; }
+
+private:
+    class GrowingFile final : public TableFile {
+    public:
+        GrowingFile(std::unique_ptr<TableFile> inner, GrowingFileSystem& files)
+            : inner_(std::move(inner)), files_(files) {}
+        bool Writable() const override { return inner_->Writable(); }
+        int64_t ReadAt(uint64_t offset, void* buffer, size_t size) const override {
+            return inner_->ReadAt(offset, buffer, size);
+        }
+        bool WriteAt(uint64_t offset, const void* buffer, size_t size) override {
+            return inner_->WriteAt(offset, buffer, size);
+        }
+        int64_t Size() const override {
+            if (!files_.extra_.empty() && ++files_.looks_ == 2) {
+                // Written through a file of its own, as another program would.
+                const std::unique_ptr<TableFile> other =
+                    files_.inner_.Open(files_.path_, FileAccess::ReadWrite);
+                const auto end = static_cast<uint64_t>(other->Size());
+                other->WriteAt(end, files_.extra_.data(), files_.extra_.size());
+                files_.extra_.clear();
+            }
+            return inner_->Size();
+        }
+        bool Truncate(uint64_t size) override { return inner_->Truncate(size); }
+        bool Sync() override { return inner_->Sync(); }
+        std::optional<FileIdentity> Identity() const override { return inner_->Identity(); }
+        std::optional<FileOwnership> Ownership() const override { return inner_->Ownership(); }
+        bool SetOwnership(const FileOwnership& ownership) override {
+            return inner_->SetOwnership(ownership);
+        }
+        bool TryLock(uint64_t offset, uint64_t length, bool exclusive) override {
+            return inner_->TryLock(offset, length, exclusive);
+        }
+        bool Unlock(uint64_t offset, uint64_t length) override {
+            return inner_->Unlock(offset, length);
+        }
+
+    private:
+        std::unique_ptr<TableFile> inner_;
+        GrowingFileSystem& files_;
+    };
+
+    MemoryFileSystem& inner_;
+    std::string path_;
+    std::string extra_;
+    int looks_ = 0;
+};
+
+// An index that names a record the file does not hold is the engine's own
+// error in the pass over the rows in record order, even when another
+// program's append brings the file up to that record while the pass runs:
+// the pass works to the count it read when it began.
+TEST_F(EngineOnMemoryTest, ARowPassOverAnIndexNamingARecordPastTheFileEndsInTheEngineError) {
+    MakeTable(200);
+    {
+        TTzDbf maker("Maker", files_);
+        Open(maker, true);
+        maker.IndexOnOne("name", "byname");
+        maker.Close();
+    }
+    // The table cut back to its first three records, the index left naming
+    // all two hundred.
+    std::string bytes = Bytes(kTable);
+    const size_t headerLength = static_cast<unsigned char>(bytes[8]) |
+                                static_cast<size_t>(static_cast<unsigned char>(bytes[9])) << 8;
+    const size_t recordLength = static_cast<unsigned char>(bytes[10]) |
+                                static_cast<size_t>(static_cast<unsigned char>(bytes[11])) << 8;
+    const std::string cutRecords = bytes.substr(headerLength + 3 * recordLength);
+    bytes.resize(headerLength + 3 * recordLength);
+    bytes[4] = 3;
+    bytes[5] = bytes[6] = bytes[7] = 0;
+    files_.SetFile(kTable, bytes);
+
+    GrowingFileSystem growing(files_, kTable);
+    TTzDbf reader("TzDbfAddress", growing);
+    Open(reader, false);
+    reader.SetIndexTo("/office/byname.MDX");
+    // The records put back while the pass runs.
+    growing.GrowOnSecondLook(cutRecords.substr(0, 197 * recordLength));
+    int visits = 0;
+    const EngineError error = ErrorOf([&] { reader.VisitInRecordOrder([&] { ++visits; }); });
+    EXPECT_EQ(error.number, errors::kBeyondRange);
+    EXPECT_EQ(visits, 0);
+}
+
 } // namespace
 } // namespace vell3::tables::test
