@@ -30,7 +30,7 @@ constexpr uint8_t kKeyFormat = 0x10;
 constexpr int kMaxKeyLength = 100;
 // How many entries ahead a walk in key order over what lies in record order
 // (the keys, the map of positions) asks the memory for.
-constexpr size_t kKeysAhead = 16;
+constexpr size_t kKeysAhead = 64;
 constexpr int kMaxExpression = 220;
 constexpr int kMaxDepth = 32;
 
