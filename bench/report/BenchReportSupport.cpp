@@ -22,7 +22,7 @@ void WriteBenchLog(const std::string& path, int rows) {
         std::exit(1);
     }
     for (int i = 0; i < rows; ++i) {
-        // In 64 bits: i * 7919 passes the range of int from 271,196 rows on,
+        // In 64 bits: i * 7919 passes the range of int from 271,183 rows on,
         // and the names of a large log would then differ in kind from a
         // small one's (negative numbers, sharing longer beginnings).
         const long long scattered = static_cast<long long>(i) * 7919;
@@ -35,7 +35,7 @@ void WriteBenchLog(const std::string& path, int rows) {
         log.SetField("sentname2", std::to_string(100 + i % 900) + " Main Street");
         log.SetField("city", "Springfield");
         log.SetField("state", "IL");
-        log.SetField("zip", std::to_string(10000 + (i * 31) % 89999));
+        log.SetField("zip", std::to_string(10000 + static_cast<long long>(i) * 31 % 89999));
         log.SetField("mailernum", number);
         log.SetField("postage", "      0.69");
         log.SetField("certified", "      4.40");
