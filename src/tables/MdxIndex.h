@@ -42,9 +42,12 @@ public:
     // 222 (223 for a foreign version); a missing file error 2.
     void Read(const std::string& path);
 
-    // The file read now goes by this name (it was read under the name it
-    // was built under, before it took its place); Update writes there.
-    void MovedTo(const std::string& path) { path_ = path; }
+    // The file now goes by this name (it was built under another, before
+    // it took its place); Update writes there.
+    void MovedTo(const std::string& path) {
+        path_ = path;
+        writtenAt_.clear();
+    }
 
     void Clear();
     bool IsOpen() const { return open_; }

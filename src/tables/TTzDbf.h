@@ -217,6 +217,9 @@ private:
 
     // Index.
     void CloseIndex();
+    // Takes up the index just built when `built` is given, else reads
+    // indexFile; either way checks it against the table's fields.
+    void TakeUpIndex(const std::string& indexFile, MdxIndex* built);
     std::string KeyOfRecord(const std::string& record) const;
     std::string IndexPathFor(std::string_view indexFileName) const;
 

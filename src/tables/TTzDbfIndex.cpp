@@ -89,13 +89,21 @@ void TTzDbf::SetIndexTo(const std::string& indexFile) {
     if (!files_.Exists(indexFile)) {
         RaiseEngineError(kFileNotFound, "SetIndexTo(" + indexFile + ")");
     }
+    TakeUpIndex(indexFile, nullptr);
+}
+
+void TTzDbf::TakeUpIndex(const std::string& indexFile, MdxIndex* built) {
     CloseIndex();
     if (Shared()) {
         IndexSemaphore::Login(files_, file_.File(), fileName_);
         semaphoreLoggedIn_ = true;
     }
     try {
-        index_.Read(indexFile);
+        if (built != nullptr) {
+            index_ = std::move(*built);
+        } else {
+            index_.Read(indexFile);
+        }
         keyField_ = -1;
         const auto& fields = file_.Fields();
         for (size_t i = 0; i < fields.size(); ++i) {
@@ -155,6 +163,7 @@ bool TTzDbf::IndexOnOne(std::string_view keyExpression, std::string_view indexFi
 
     SyncCount();
     const std::string builtPath = NameBeforePlacing(path);
+    MdxIndex built(files_);
     {
         const auto keyLength = static_cast<size_t>(KeyLengthOf(keyField));
         std::string keys;
@@ -177,20 +186,18 @@ bool TTzDbf::IndexOnOne(std::string_view keyExpression, std::string_view indexFi
             }
             n += take;
         }
-        // Built apart and let go before it is read back, so the keys are
-        // never held twice.
-        MdxIndex built(files_);
         built.CreateMdxHeader(path, BaseName(fileName_), builtPath);
         built.MakeIndex(key, KeyTypeOf(keyField), static_cast<int>(keyLength), std::move(keys));
     }
-    // Read before it takes its place, so that another program building the
-    // same index at that moment (a second desk's report) can neither take
-    // it away from under this one nor hand it a half-written file.
+    // Taken up as built, before the file takes its place: another program
+    // building the same index at that moment (a second desk's report) can
+    // neither take it away from under this one nor hand it a half-written
+    // file, and the keys are not read back from the file just written.
     try {
         if (reopened) {
             ReopenShared("Cannot_Reopen_Database_Sharable MakeIndex(" + path + ")");
         }
-        SetIndexTo(builtPath);
+        TakeUpIndex(builtPath, &built);
     } catch (...) {
         files_.Remove(builtPath);
         throw;
