@@ -163,11 +163,12 @@ std::string_view MdxIndex::KeyAt(size_t position) const {
 
 void MdxIndex::SortKeys() {
     const auto length = static_cast<size_t>(keyLength_);
-    const std::vector<uint32_t> slots = SortedSlots(
-        keys_, length, keyType_ == 'C' || keyType_ == 'L' ? KeyOrder::Bytes : KeyOrder::Number);
-    recNos_.resize(slots.size());
-    for (size_t p = 0; p < slots.size(); ++p) {
-        recNos_[p] = slots[p] + 1;
+    // The slots become the record numbers where they lie: a second array
+    // as large would be fresh memory the system has to clear first.
+    recNos_ = SortedSlots(keys_, length,
+                          keyType_ == 'C' || keyType_ == 'L' ? KeyOrder::Bytes : KeyOrder::Number);
+    for (uint32_t& recNo : recNos_) {
+        ++recNo;
     }
     // The keys stay where they are: writing the file picks them up in key
     // order, and moving them here would cost a cache miss each for nothing
