@@ -4,7 +4,8 @@
 // of ROWS mailers and on one of ten times as many, with the ratio of the two
 // times; the same report in record order beside it for a yardstick, and the
 // process's memory beside the index file's size; and the index by name built
-// on its own, as the report builds it. A report that grows in
+// on its own, as the report builds it, both straight after the build before
+// and from a cold processor cache. A report that grows in
 // proportion to its rows shows a ratio near 10. "preview" as the third
 // argument leaves the PDFs out (for a profiler).
 //
@@ -15,6 +16,7 @@
 // make the ratio look worse than the program is.
 // Usage: bench_report_scaling [FOLDER] [ROWS] [preview]
 
+#include "BenchCache.h"
 #include "BenchMemory.h"
 #include "BenchReportSupport.h"
 #include "BenchTiming.h"
@@ -27,6 +29,8 @@
 #include <QGuiApplication>
 #include <QTemporaryDir>
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -36,6 +40,7 @@ namespace {
 
 // Rounds of runs: in each, the large log once and the small one ten times.
 constexpr int kRounds = 3;
+constexpr int kIndexRounds = 7;
 constexpr int kTimes = 10; // how many times larger the large log is
 
 using vell3::bench::Clock;
@@ -114,12 +119,22 @@ struct IndexRun {
     double cpu = 0;
 };
 
-void MeasureIndexInto(IndexRun& best, const std::string& logFile, int repeat) {
+// With `cold`, each build starts as a report's one build does: from a cold
+// processor cache, its memory fresh from the system. Without, each build
+// finds what the one before left in the cache and the allocator, which on
+// the small log is nearly all it touches.
+void MeasureIndexInto(IndexRun& best, const std::string& logFile, int repeat, bool cold) {
     vell3::tables::TTzDbf log("TzDbfReport");
     vell3::report::ConfigureLogTable(log, logFile);
     log.Open();
     IndexRun round;
     for (int run = 0; run < repeat; ++run) {
+        if (cold) {
+            // Nor does a one-off build find its arrays' pages resident,
+            // left by the build before.
+            malloc_trim(0);
+            vell3::bench::EvictProcessorCaches();
+        }
         const auto start = Clock::now();
         const double cpu = ProcessCpuSeconds();
         vell3::report::ApplyLogOrder(log, vell3::report::LogSortKey::Name);
@@ -191,9 +206,17 @@ int main(int argc, char* argv[]) {
     Run results[2];
     Run recordOrder[2];
     IndexRun indexes[2];
+    IndexRun coldIndexes[2];
+    // The index builds are short, and their best of a few rounds luckier
+    // than a report's: they get more rounds.
+    for (int round = 0; round < kIndexRounds; ++round) {
+        for (int i = 0; i < 2; ++i) {
+            MeasureIndexInto(indexes[i], logs[i], repeats[i], false);
+            MeasureIndexInto(coldIndexes[i], logs[i], repeats[i], true);
+        }
+    }
     for (int round = 0; round < kRounds; ++round) {
         for (int i = 0; i < 2; ++i) {
-            MeasureIndexInto(indexes[i], logs[i], repeats[i]);
             MeasureInto(results[i], logs[i], pdf, previewOnly, LogSortKey::Name, repeats[i]);
             // The same report in record order: what the pages cost whatever
             // the order, for a yardstick.
@@ -201,8 +224,10 @@ int main(int argc, char* argv[]) {
         }
     }
     for (int i = 0; i < 2; ++i) {
-        std::printf("%8d rows: index by name built %6.3f s (cpu %.3f s)", counts[i],
-                    indexes[i].wall / repeats[i], indexes[i].cpu / repeats[i]);
+        std::printf("%8d rows: index by name built %6.3f s (cpu %.3f s), from a cold processor "
+                    "cache %6.3f s (cpu %.3f s)",
+                    counts[i], indexes[i].wall / repeats[i], indexes[i].cpu / repeats[i],
+                    coldIndexes[i].wall / repeats[i], coldIndexes[i].cpu / repeats[i]);
         PrintRepeat(repeats[i]);
         Print(counts[i], "by name", results[i], repeats[i]);
         Print(counts[i], "in record order", recordOrder[i], repeats[i]);
@@ -216,10 +241,12 @@ int main(int argc, char* argv[]) {
     };
     const Run& small = results[0];
     const Run& large = results[1];
-    std::printf("ten times the rows (aim: 11 times at most): index %.1f times (cpu %.1f), preview "
-                "%.1f times (cpu %.1f)",
+    std::printf("ten times the rows (aim: 11 times at most): index %.1f times (cpu %.1f), from a "
+                "cold processor cache %.1f times (cpu %.1f); preview %.1f times (cpu %.1f)",
                 ratio(indexes[1].wall, indexes[0].wall), ratio(indexes[1].cpu, indexes[0].cpu),
-                ratio(large.preview, small.preview), ratio(large.previewCpu, small.previewCpu));
+                ratio(coldIndexes[1].wall, coldIndexes[0].wall),
+                ratio(coldIndexes[1].cpu, coldIndexes[0].cpu), ratio(large.preview, small.preview),
+                ratio(large.previewCpu, small.previewCpu));
     if (!previewOnly) {
         std::printf(", PDF %.1f times (cpu %.1f); in record order: preview %.1f times, PDF "
                     "%.1f times (cpu %.1f)",

@@ -3,6 +3,8 @@
 // The process's memory as /proc tells it, which the benchmarks show beside
 // their times.
 
+#include <malloc.h>
+
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -21,8 +23,12 @@ inline long ProcessStatusKb(const std::string& name) {
     return -1;
 }
 
-// Starts the peak resident memory ("VmHWM") afresh from what is resident now.
+// Starts the peak resident memory ("VmHWM") afresh from what is resident now,
+// once the allocator has handed back what it holds free: memory a run before
+// freed would otherwise be taken up again unseen, and a run would seem to
+// need none.
 inline void ResetPeakMemory() {
+    malloc_trim(0);
     std::ofstream clear("/proc/self/clear_refs");
     clear << "5";
 }
