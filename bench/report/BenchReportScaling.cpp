@@ -6,8 +6,8 @@
 // process's memory beside the index file's size; and the index by name built
 // on its own, as the report builds it: one build straight after another, and
 // each from a cold processor cache with fresh memory, as a report's one build
-// starts. A report that grows in proportion to its rows shows a ratio near 10. "preview" as the
-// third argument leaves the PDFs out (for a profiler).
+// starts. A report that grows in proportion to its rows shows a ratio near
+// 10. "preview" as the third argument leaves the PDFs out (for a profiler).
 //
 // The small log is run ten times in a row for each run of the large one, and
 // the ten times are added up: both figures then span about as long, so a
