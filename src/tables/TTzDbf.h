@@ -220,6 +220,8 @@ private:
     // Takes up the index just built when `built` is given, else reads
     // indexFile; either way checks it against the table's fields.
     void TakeUpIndex(const std::string& indexFile, MdxIndex* built);
+    // The key of every record in record order, one after the other.
+    std::string KeysOfAllRecords(const FieldInfo& keyField);
     std::string KeyOfRecord(const std::string& record) const;
     std::string IndexPathFor(std::string_view indexFileName) const;
 

@@ -123,6 +123,31 @@ void TTzDbf::TakeUpIndex(const std::string& indexFile, MdxIndex* built) {
     position_ = -1;
 }
 
+std::string TTzDbf::KeysOfAllRecords(const FieldInfo& keyField) {
+    const auto keyLength = static_cast<size_t>(KeyLengthOf(keyField));
+    std::string keys;
+    // A damaged header may claim more records than the file holds.
+    keys.reserve(std::min(file_.Count(), file_.CountFromSize()) * keyLength);
+    // The records are read a piece at a time, not one call each.
+    const auto recordLength = static_cast<size_t>(file_.RecordLength());
+    const auto perRead =
+        static_cast<uint32_t>(std::max<size_t>(1, kScanBytes / std::max<size_t>(1, recordLength)));
+    std::string piece;
+    const uint32_t count = file_.Count();
+    for (uint32_t n = 1; n <= count;) {
+        const uint32_t take = std::min(perRead, count - n + 1);
+        file_.GetDbfRecords(n, take, piece);
+        const std::string_view records(piece);
+        for (uint32_t k = 0; k < take; ++k) {
+            MdxIndex::AppendKey(keyField.type,
+                                RawField(records.substr(k * recordLength, recordLength), keyField),
+                                keys);
+        }
+        n += take;
+    }
+    return keys;
+}
+
 bool TTzDbf::IndexOnOne(std::string_view keyExpression, std::string_view indexFileName) {
     RequireOpen("IndexOnOne");
     DiscardEdit();
@@ -164,30 +189,21 @@ bool TTzDbf::IndexOnOne(std::string_view keyExpression, std::string_view indexFi
     SyncCount();
     const std::string builtPath = NameBeforePlacing(path);
     MdxIndex built(files_);
-    {
-        const auto keyLength = static_cast<size_t>(KeyLengthOf(keyField));
-        std::string keys;
-        // A damaged header may claim more records than the file holds.
-        keys.reserve(std::min(file_.Count(), file_.CountFromSize()) * keyLength);
-        // The records are read a piece at a time, not one call each.
-        const auto recordLength = static_cast<size_t>(file_.RecordLength());
-        const auto perRead = static_cast<uint32_t>(
-            std::max<size_t>(1, kScanBytes / std::max<size_t>(1, recordLength)));
-        std::string piece;
-        const uint32_t count = file_.Count();
-        for (uint32_t n = 1; n <= count;) {
-            const uint32_t take = std::min(perRead, count - n + 1);
-            file_.GetDbfRecords(n, take, piece);
-            const std::string_view records(piece);
-            for (uint32_t k = 0; k < take; ++k) {
-                MdxIndex::AppendKey(
-                    keyField.type,
-                    RawField(records.substr(k * recordLength, recordLength), keyField), keys);
-            }
-            n += take;
-        }
+    try {
         built.CreateMdxHeader(path, BaseName(fileName_), builtPath);
-        built.MakeIndex(key, KeyTypeOf(keyField), static_cast<int>(keyLength), std::move(keys));
+        built.MakeIndex(key, KeyTypeOf(keyField), KeyLengthOf(keyField),
+                        KeysOfAllRecords(keyField));
+    } catch (...) {
+        // A build that fails (a full disk, a damaged table) must not leave
+        // the table closed to every other desk.
+        if (reopened) {
+            try {
+                ReopenShared("Cannot_Reopen_Database_Sharable MakeIndex(" + path + ")");
+            } catch (const EngineException&) {
+                // The build's own error is the one to tell.
+            }
+        }
+        throw;
     }
     // Taken up as built, before the file takes its place: another program
     // building the same index at that moment (a second desk's report) can
