@@ -238,6 +238,8 @@ void MdxIndex::Clear() {
     keys_.clear();
     keys_.shrink_to_fit();
     keysInRecordOrder_ = false;
+    tableBaseName_.clear();
+    created_ = {};
     recNos_.clear();
     recNos_.shrink_to_fit();
     positions_.clear();
@@ -250,6 +252,7 @@ void MdxIndex::CreateMdxHeader(const std::string& path, const std::string& table
     path_ = path;
     writtenAt_ = writtenAt;
     tableBaseName_ = tableBaseName;
+    PutToday(created_.data());
 }
 
 void MdxIndex::MakeIndex(const std::string& expression, char keyType, int keyLength,
@@ -290,7 +293,7 @@ void MdxIndex::Write() {
     std::string header(kFileHeaderSize + kNodeSize, '\0');
     auto* h = reinterpret_cast<unsigned char*>(header.data());
     h[kOffsetVersion] = kMdxVersion;
-    PutToday(h + kOffsetCreated);
+    std::memcpy(h + kOffsetCreated, created_.data(), created_.size());
     std::memcpy(h + kOffsetTableName, tableBaseName_.data(),
                 std::min<size_t>(tableBaseName_.size(), kTableNameWidth));
     PutLe16(h + kOffsetBlockPages, kNodePages);
@@ -426,6 +429,10 @@ void MdxIndex::Read(const std::string& path) {
     if (h[kOffsetVersion] != kMdxVersion) {
         RaiseEngineError(kIndexVersionMismatch, path + " [SetIndexTo]");
     }
+    // Kept for the file's rewrites after an update, which change neither.
+    tableBaseName_.assign(header.data() + kOffsetTableName,
+                          strnlen(header.data() + kOffsetTableName, kTableNameWidth));
+    std::memcpy(created_.data(), h + kOffsetCreated, created_.size());
     const uint32_t pagesPerBlock = GetLe16(h + kOffsetBlockPages);
     const uint32_t blockSize = GetLe16(h + kOffsetBlockSize);
     const uint32_t tags = GetLe16(h + kOffsetTagsInUse);

@@ -2,6 +2,7 @@
 
 #include "FileSystem.h"
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -81,6 +82,8 @@ private:
     std::string path_;
     std::string writtenAt_;
     std::string tableBaseName_;
+    // The day the index was built: year - 1900, month, day.
+    std::array<unsigned char, 3> created_{};
     std::string expression_;
     char keyType_ = 'C';
     int keyLength_ = 0;

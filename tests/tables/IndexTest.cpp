@@ -114,6 +114,54 @@ TEST_F(IndexTest, AppendsAndKeyChangesKeepTheOrder) {
     EXPECT_EQ(Order("sentname0"), "c;m;y;z;");
 }
 
+TEST_F(IndexTest, AnIndexJustBuiltKeepsItsOrderThroughChangesOnManyRecords) {
+    // Names in an order far from their own, over several leaves, so that
+    // the first change has many keys to move into their places.
+    std::vector<std::string> names;
+    for (int i = 0; i < 700; ++i) {
+        names.push_back(Numbered("n", 100000 + (i * 263) % 700).substr(2));
+        AppendLog(names.back(), "");
+    }
+    ASSERT_TRUE(table_.IndexOnOne("sentname0", "name"));
+    AppendLog("n00350a", "");
+    names.push_back("n00350a");
+    table_.First(); // "n00000", record 1
+    table_.Edit();
+    table_.SetFieldAsString("sentname0", "zz");
+    table_.Post();
+    names[0] = "zz";
+    std::sort(names.begin(), names.end());
+    std::string expected;
+    for (const auto& name : names) {
+        expected += name + ";";
+    }
+    EXPECT_EQ(Order("sentname0"), expected);
+    table_.SetIndexTo(PathOf("Reports/name.MDX"));
+    EXPECT_EQ(Order("sentname0"), expected) << "the file holds the same order";
+    for (const auto& entry : std::filesystem::directory_iterator(PathOf("Reports"))) {
+        EXPECT_EQ(entry.path().filename().string().find(".~"), std::string::npos)
+            << entry.path() << " left under the name it was built under";
+    }
+}
+
+TEST_F(IndexTest, AnUpdateOfAnIndexReadFromItsFileKeepsItsTableNameAndDayOfCreation) {
+    AppendLog("b", "");
+    ASSERT_TRUE(table_.IndexOnOne("sentname0", "name"));
+    table_.Close();
+    // Built on another day: 2 January 1995.
+    std::string bytes = ReadFileBytes(PathOf("Reports/name.MDX"));
+    bytes.replace(1, 3, std::string("\x5f\x01\x02", 3));
+    WriteFileBytes(PathOf("Reports/name.MDX"), bytes);
+    table_.Open();
+    table_.SetIndexTo(PathOf("Reports/name.MDX"));
+    AppendLog("a", "");
+    const std::string updated = ReadFileBytes(PathOf("Reports/name.MDX"));
+    EXPECT_EQ(updated.substr(1, 3), std::string("\x5f\x01\x02", 3));
+    EXPECT_EQ(updated.substr(4, 16), std::string("report3\0\0\0\0\0\0\0\0\0", 16));
+    EXPECT_NE(updated.substr(44, 3), updated.substr(1, 3)) << "the day of the update is today";
+    EXPECT_EQ(Order("sentname0"), "a;b;");
+}
+
 TEST_F(IndexTest, ManyRecordsGoThroughInteriorNodes) {
     std::string expected;
     for (int i = 2999; i >= 0; --i) {
