@@ -130,8 +130,8 @@ void MeasureIndexInto(IndexRun& best, const std::string& logFile, int repeat, bo
     IndexRun round;
     for (int run = 0; run < repeat; ++run) {
         if (cold) {
-            // Nor does a one-off build find its arrays' pages resident,
-            // left by the build before.
+            // The pages the build before freed go back to the system, as a
+            // one-off build finds none of them resident.
             malloc_trim(0);
             vell3::bench::EvictProcessorCaches();
         }
@@ -224,8 +224,8 @@ int main(int argc, char* argv[]) {
         }
     }
     for (int i = 0; i < 2; ++i) {
-        std::printf("%8d rows: index by name built %6.3f s (cpu %.3f s), from a cold processor "
-                    "cache %6.3f s (cpu %.3f s)",
+        std::printf("%8d rows: index by name built %6.3f s (cpu %.3f s), from a cold cache and "
+                    "fresh memory %6.3f s (cpu %.3f s)",
                     counts[i], indexes[i].wall / repeats[i], indexes[i].cpu / repeats[i],
                     coldIndexes[i].wall / repeats[i], coldIndexes[i].cpu / repeats[i]);
         PrintRepeat(repeats[i]);
@@ -242,7 +242,7 @@ int main(int argc, char* argv[]) {
     const Run& small = results[0];
     const Run& large = results[1];
     std::printf("ten times the rows (aim: 11 times at most): index %.1f times (cpu %.1f), from a "
-                "cold processor cache %.1f times (cpu %.1f); preview %.1f times (cpu %.1f)",
+                "cold cache and fresh memory %.1f times (cpu %.1f); preview %.1f times (cpu %.1f)",
                 ratio(indexes[1].wall, indexes[0].wall), ratio(indexes[1].cpu, indexes[0].cpu),
                 ratio(coldIndexes[1].wall, coldIndexes[0].wall),
                 ratio(coldIndexes[1].cpu, coldIndexes[0].cpu), ratio(large.preview, small.preview),
