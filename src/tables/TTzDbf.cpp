@@ -185,8 +185,10 @@ void TTzDbf::Reopen(bool exclusive) {
     const bool wasExclusive = file_.Exclusive();
     lockState_ = LockState::None;
     lockedRecords_.clear();
-    file_.CloseDbf(appendLockHeld);
     try {
+        // Closing rewrites the header after appends, and that write can
+        // fail too: the table is closed then, and taken back up below.
+        file_.CloseDbf(appendLockHeld);
         file_.OpenDbf(fileName_, OpenMode{exclusive, readOnly_, autoFixRecCount_, openWait_});
         NoteFieldNames();
     } catch (const EngineException&) {

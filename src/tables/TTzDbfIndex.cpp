@@ -177,7 +177,12 @@ bool TTzDbf::IndexOnOne(std::string_view keyExpression, std::string_view indexFi
             ReportingOff quiet;
             Reopen(true);
             reopened = true;
-        } catch (const EngineException&) {
+        } catch (const EngineException& error) {
+            // Other desks having the table open is what this error tells;
+            // any other failure (a disk error) is told as itself.
+            if (error.Error().number != kFileSharingViolation) {
+                RaiseEngineError(error.Error().number, error.Error().detail);
+            }
             reopened = false;
         }
         if (!reopened) {

@@ -46,6 +46,12 @@ const BuildFault kBuildFaults[] = {
      true,
      "Error # 101 (Disk write error (probable cause: Disk Full).)\r\n/office/byname.MDX "
      "[MakeIndex]"},
+    // Reopening closes the table first, which writes its header after the
+    // appends.
+    {"AloneAndTheHeaderWriteFails",
+     {kOldIndexHeld, {.op = FileOp::Write, .nth = 1, .error = EIO}},
+     false,
+     "Error # 29 (Device write fault)\r\nError writing /office/log.dbf. [CloseDbf]"},
     {"AloneAndTheRenameFails",
      {kOldIndexHeld, {.op = FileOp::Rename, .nth = 1, .error = EIO}},
      false,
@@ -92,6 +98,7 @@ TEST_P(IndexBuildFaultTest, EndsInItsErrorAndLeavesTheTableSharedWithoutAnIndex)
 
     const EngineError error = ErrorOf([&] { table.IndexOnOne("name", "byname"); });
     EXPECT_EQ(error.FullText(), GetParam().text);
+    EXPECT_EQ(errors_.size(), 1u) << "reported once";
     files_.ClearFaults();
     files_.SetCapacity(std::nullopt);
 
@@ -110,6 +117,27 @@ TEST_P(IndexBuildFaultTest, EndsInItsErrorAndLeavesTheTableSharedWithoutAnIndex)
     // And the build, tried again, succeeds.
     EXPECT_TRUE(table.IndexOnOne("name", "byname"));
     EXPECT_EQ(Names(table), (std::vector<std::string>{"a", "b", "c", "m", "x"}));
+}
+
+TEST_F(IndexBuildFaultTest, AloneIsRefusedWhileAnotherDeskHasTheTableOpen) {
+    TTzDbf table("TzDbfReport", files_);
+    OpenShared(table);
+    TTzDbf other("TzDbfReport", files_);
+    OpenShared(other);
+    other.ClearRecord();
+    other.SetField("name", "b");
+    ASSERT_TRUE(other.ALock());
+    other.AppendRec();
+    other.UnLock();
+    files_.Inject(kOldIndexHeld);
+    const EngineError error = ErrorOf([&] { table.IndexOnOne("name", "byname"); });
+    EXPECT_EQ(error.FullText(), "Error # 225 (Exclusive Use() required)\r\n/office/log.dbf "
+                                "MakeIndex(/office/byname.MDX)");
+    EXPECT_FALSE(table.HasIndex());
+    EXPECT_EQ(files_.Paths(), std::vector<std::string>{kTable});
+    EXPECT_EQ(Names(table), std::vector<std::string>{"b"});
+    other.Close();
+    EXPECT_TRUE(table.IndexOnOne("name", "byname"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, IndexBuildFaultTest, ::testing::ValuesIn(kBuildFaults), CaseName);
