@@ -66,6 +66,13 @@ protected:
         table.SetDbfFileName(kTable);
         table.Open();
     }
+    static void Append(TTzDbf& table, const char* name) {
+        table.ClearRecord();
+        table.SetField("name", name);
+        ASSERT_TRUE(table.ALock());
+        table.AppendRec();
+        table.UnLock();
+    }
     std::vector<std::string> Names(TTzDbf& table) {
         std::vector<std::string> names;
         for (table.First(); !table.Eof(); table.Next()) {
@@ -83,11 +90,7 @@ TEST_P(IndexBuildFaultTest, EndsInItsErrorAndLeavesTheTableSharedWithoutAnIndex)
     TTzDbf table("TzDbfReport", files_);
     OpenShared(table);
     for (const char* name : {"m", "c", "x", "a"}) {
-        table.ClearRecord();
-        table.SetField("name", name);
-        ASSERT_TRUE(table.ALock());
-        table.AppendRec();
-        table.UnLock();
+        Append(table, name);
     }
     for (const FileFault& fault : GetParam().faults) {
         files_.Inject(fault);
@@ -108,11 +111,7 @@ TEST_P(IndexBuildFaultTest, EndsInItsErrorAndLeavesTheTableSharedWithoutAnIndex)
     // Another desk can still open the log and append to it.
     TTzDbf other("TzDbfReport", files_);
     OpenShared(other);
-    other.ClearRecord();
-    other.SetField("name", "b");
-    ASSERT_TRUE(other.ALock());
-    other.AppendRec();
-    other.UnLock();
+    Append(other, "b");
     EXPECT_EQ(Names(table), (std::vector<std::string>{"m", "c", "x", "a", "b"}));
     // And the build, tried again, succeeds.
     EXPECT_TRUE(table.IndexOnOne("name", "byname"));
@@ -124,11 +123,7 @@ TEST_F(IndexBuildFaultTest, AloneIsRefusedWhileAnotherDeskHasTheTableOpen) {
     OpenShared(table);
     TTzDbf other("TzDbfReport", files_);
     OpenShared(other);
-    other.ClearRecord();
-    other.SetField("name", "b");
-    ASSERT_TRUE(other.ALock());
-    other.AppendRec();
-    other.UnLock();
+    Append(other, "b");
     files_.Inject(kOldIndexHeld);
     const EngineError error = ErrorOf([&] { table.IndexOnOne("name", "byname"); });
     EXPECT_EQ(error.FullText(), "Error # 225 (Exclusive Use() required)\r\n/office/log.dbf "
