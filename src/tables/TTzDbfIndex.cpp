@@ -203,9 +203,12 @@ bool TTzDbf::IndexOnOne(std::string_view keyExpression, std::string_view indexFi
         // the table closed to every other desk.
         if (reopened) {
             try {
+                // The build's own error is the one to tell, once.
+                ReportingOff quiet;
                 ReopenShared("Cannot_Reopen_Database_Sharable MakeIndex(" + path + ")");
             } catch (const EngineException&) {
-                // The build's own error is the one to tell.
+                // Still open for this program alone, or closed: either way
+                // the build's error goes out.
             }
         }
         throw;

@@ -135,6 +135,24 @@ TEST_F(IndexBuildFaultTest, AloneIsRefusedWhileAnotherDeskHasTheTableOpen) {
     EXPECT_TRUE(table.IndexOnOne("name", "byname"));
 }
 
+TEST_F(IndexBuildFaultTest,
+       AloneWhenNeitherTheBuildNorTheReopenGoesThroughTellsTheBuildsErrorOnce) {
+    TTzDbf table("TzDbfReport", files_);
+    OpenShared(table);
+    Append(table, "b");
+    files_.Inject(kOldIndexHeld);
+    // The first open makes the table this program's alone; the second, to
+    // share it again, is refused.
+    files_.Inject({.op = FileOp::Open, .nth = 2, .error = EACCES});
+    files_.SetCapacity(Bytes(kTable).size());
+    const EngineError error = ErrorOf([&] { table.IndexOnOne("name", "byname"); });
+    EXPECT_EQ(error.number, 101);
+    EXPECT_EQ(errors_.size(), 1u) << "reported once";
+    files_.SetCapacity(std::nullopt);
+    EXPECT_EQ(files_.Paths(), std::vector<std::string>{kTable});
+    EXPECT_EQ(Names(table), std::vector<std::string>{"b"});
+}
+
 INSTANTIATE_TEST_SUITE_P(Faults, IndexBuildFaultTest, ::testing::ValuesIn(kBuildFaults), CaseName);
 
 } // namespace
