@@ -17,7 +17,6 @@ namespace vell3::tables::test {
 namespace {
 
 const std::string kTable = "/office/log.dbf";
-const std::string kIndex = "/office/byname.MDX";
 
 struct BuildFault {
     const char* name;
